@@ -1,0 +1,38 @@
+// The game shell: global records, the scene number, start-up and the scene
+// loop.
+#pragma once
+
+#include "player/Hud.h"
+#include "player/Player.h"
+
+enum Scene : int {
+    SceneInit = 0,   // reset every record, then go to the title
+    SceneTitle = 1,  // title screen
+    ScenePlay = 2,   // play field; once play has ended, the result over it
+};
+
+// Every move step scales the ship's unscaled speed by this factor.
+constexpr float MoveFactor = 1.0f / 120.0f;
+
+// Global records: static storage, zero-filled, never freed.
+extern int scene;
+extern Player player;
+extern Hud hud;
+
+// Opens the kit and loads every picture into the records.
+void StartUp(Player& player);
+
+// One iteration per shown frame, until the kit reports the window closed.
+void SceneLoop(Player& player);
+
+// The three scene steps, one loop iteration each.
+void StepSceneInit(Player& player);
+void StepSceneTitle();
+void StepScenePlay(Player& player);
+
+// Play has ended once the ship has no lives, the base no endurance or the
+// boss no hit points; nothing stores it, every frame works it out afresh.
+bool PlayHasEnded(const Player& player);
+
+// The entry point's work: start-up, then the scene loop, on the globals.
+void RunGame();

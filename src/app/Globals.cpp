@@ -1,0 +1,5 @@
+#include "app/Game.h"
+
+int scene = SceneInit;
+Player player;
+Hud hud;

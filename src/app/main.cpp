@@ -1,0 +1,9 @@
+// LANEWARDEN: defend the base at the left edge against four squads and a
+// boss.
+#include "app/Game.h"
+
+int main(int, char**)
+{
+    RunGame();
+    return 0;
+}

@@ -1,0 +1,63 @@
+// The game's only window on the outside world: window, pictures, drawing,
+// keys and random numbers. The game (src/app, player, enemy, boss, screen)
+// calls nothing else. Two implementations link against these declarations:
+// the SDL kit (src/platform/sdl) for the real game and the headless kit
+// (src/platform/headless) for tests and tools.
+#pragma once
+
+// A loaded picture. Every LoadImage call returns a new, distinct handle,
+// even for a file loaded before or one that failed to load, because the
+// game tells modes and shot kinds apart by comparing handles.
+using ImageHandle = int;
+
+// A colour made by MakeColor, passed on to FillBox.
+using KitColor = unsigned int;
+
+// Keyboard codes understood by IsKeyDown (DirectInput numbering).
+namespace Key {
+constexpr int Esc = 1;
+constexpr int Enter = 28;
+constexpr int Z = 44;
+constexpr int X = 45;
+constexpr int C = 46;
+constexpr int Space = 57;
+constexpr int Up = 200;
+constexpr int Left = 203;
+constexpr int Right = 205;
+constexpr int End = 207;
+constexpr int Down = 208;
+}  // namespace Key
+
+// Blend modes for SetBlend.
+constexpr int BlendNone = 0;   // draw normally
+constexpr int BlendAlpha = 1;  // draw at opacity `param` (clamped to 0..255)
+
+// --- window and frame ---
+void SetWindowed(bool windowed);
+int InitKit();                       // 0 on success
+void SetDrawTargetBack();
+int SetScreenMode(int width, int height, int colorBits, int refreshRate);
+int PumpMessages();                  // 0 while the game may go on
+void ClearScreen();
+int FlipScreen();                    // show the frame, pace to 60 per second
+void EndKit();
+
+// --- pictures ---
+ImageHandle LoadImage(const char* path);
+void GetImageSize(ImageHandle image, int* width, int* height);
+void DrawImage(int x, int y, ImageHandle image, bool transparent);
+// Places picture point (cx, cy) on screen point (x, y), scales and turns
+// the picture about that point by `angle` radians.
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
+                      ImageHandle image, bool transparent, bool flipX,
+                      bool flipY);
+void SetBlend(int mode, int param);
+
+// --- boxes ---
+KitColor MakeColor(int red, int green, int blue);
+// Filled (or outlined) rectangle from (x1, y1) up to, not including, (x2, y2).
+void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled);
+
+// --- input ---
+int IsKeyDown(int keyCode);          // non-zero while held
+int RandomUpTo(int n);               // 0..n inclusive

@@ -1,0 +1,221 @@
+#include "platform/headless/HeadlessKit.h"
+
+#include <cstdio>
+#include <cstring>
+
+HeadlessKit headlessKit;
+
+void HeadlessKit::reset()
+{
+    *this = HeadlessKit{};
+}
+
+void HeadlessKit::releaseAll()
+{
+    std::memset(keys, 0, sizeof keys);
+}
+
+const std::string& HeadlessKit::fileOf(ImageHandle image) const
+{
+    static const std::string none;
+    if (image < 0 || static_cast<size_t>(image) >= loaded.size())
+        return none;
+    return loaded[static_cast<size_t>(image)];
+}
+
+std::vector<DrawCall> HeadlessKit::shownOf(const std::string& file) const
+{
+    std::vector<DrawCall> out;
+    for (const DrawCall& d : shown)
+        if (d.file == file)
+            out.push_back(d);
+    return out;
+}
+
+bool ReadPngSize(const std::string& path, int* width, int* height)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char head[24];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != sizeof head || std::memcmp(head, signature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
+               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
+    };
+    *width = static_cast<int>(be32(16));
+    *height = static_cast<int>(be32(20));
+    return true;
+}
+
+// --- the kit operations ---
+
+void SetWindowed(bool windowed) { headlessKit.windowed = windowed; }
+
+int InitKit()
+{
+    headlessKit.initialised = true;
+    return 0;
+}
+
+void SetDrawTargetBack() {}
+
+int SetScreenMode(int width, int height, int, int)
+{
+    headlessKit.screenWidth = width;
+    headlessKit.screenHeight = height;
+    return 0;
+}
+
+int PumpMessages()
+{
+    HeadlessKit& k = headlessKit;
+    if (k.ended)
+        return -1;
+    if (k.stopAfterFrames >= 0 && k.frames >= k.stopAfterFrames)
+        return -1;
+    return 0;
+}
+
+void ClearScreen()
+{
+    headlessKit.clears++;
+}
+
+int FlipScreen()
+{
+    HeadlessKit& k = headlessKit;
+    if (k.ended)
+        return -1;
+    k.frames++;
+    k.shown.swap(k.drawing);
+    k.drawing.clear();
+    if (k.onFlip)
+        k.onFlip(k.frames);
+    return 0;
+}
+
+void EndKit()
+{
+    headlessKit.ended = true;
+}
+
+ImageHandle LoadImage(const char* path)
+{
+    headlessKit.loaded.emplace_back(path);
+    return static_cast<ImageHandle>(headlessKit.loaded.size() - 1);
+}
+
+void GetImageSize(ImageHandle image, int* width, int* height)
+{
+    const HeadlessKit& k = headlessKit;
+    const std::string& file = k.fileOf(image);
+    auto it = k.sizes.find(file);
+    if (it != k.sizes.end()) {
+        *width = it->second.first;
+        *height = it->second.second;
+        return;
+    }
+    if (!k.sizeDir.empty() && !file.empty()) {
+        // Game paths start with "img/"; sizeDir stands in for that folder.
+        std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
+        if (ReadPngSize(k.sizeDir + "/" + name, width, height))
+            return;
+        *width = 0;
+        *height = 0;
+        return;
+    }
+    *width = k.defaultSize.first;
+    *height = k.defaultSize.second;
+}
+
+static void Record(DrawCall d)
+{
+    HeadlessKit& k = headlessKit;
+    if (!k.recordDraws)
+        return;
+    d.blendMode = k.blendMode;
+    d.blendParam = k.blendParam;
+    if (d.kind != DrawCall::Box)
+        d.file = k.fileOf(d.image);
+    k.drawing.push_back(std::move(d));
+}
+
+void DrawImage(int x, int y, ImageHandle image, bool transparent)
+{
+    DrawCall d;
+    d.kind = DrawCall::Image;
+    d.image = image;
+    d.x = x;
+    d.y = y;
+    d.transparent = transparent;
+    Record(std::move(d));
+}
+
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
+                      ImageHandle image, bool transparent, bool, bool)
+{
+    DrawCall d;
+    d.kind = DrawCall::Rotated;
+    d.image = image;
+    d.x = x;
+    d.y = y;
+    d.cx = cx;
+    d.cy = cy;
+    d.scale = scale;
+    d.angle = angle;
+    d.transparent = transparent;
+    Record(std::move(d));
+}
+
+void SetBlend(int mode, int param)
+{
+    headlessKit.blendMode = mode;
+    headlessKit.blendParam = param;
+}
+
+KitColor MakeColor(int red, int green, int blue)
+{
+    auto c = [](int v) { return static_cast<KitColor>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (c(red) << 16) | (c(green) << 8) | c(blue);
+}
+
+void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
+{
+    DrawCall d;
+    d.kind = DrawCall::Box;
+    d.x = x1;
+    d.y = y1;
+    d.x2 = x2;
+    d.y2 = y2;
+    d.color = color;
+    d.filled = filled;
+    Record(std::move(d));
+}
+
+int IsKeyDown(int keyCode)
+{
+    if (keyCode < 0 || keyCode > 255)
+        return 0;
+    return headlessKit.keys[keyCode] ? 1 : 0;
+}
+
+int RandomUpTo(int n)
+{
+    HeadlessKit& k = headlessKit;
+    k.randomCalls.push_back(n);
+    if (n <= 0)
+        return 0;
+    uint32_t range = static_cast<uint32_t>(n) + 1;
+    if (!k.randomScript.empty()) {
+        uint32_t v = k.randomScript[k.randomNext % k.randomScript.size()];
+        k.randomNext++;
+        return static_cast<int>(v % range);
+    }
+    return static_cast<int>(std::uniform_int_distribution<uint32_t>(0, range - 1)(k.generator));
+}

@@ -1,0 +1,79 @@
+// The headless kit: every kit operation without a window. Tests and tools
+// drive the real scene loop through it frame by frame. It records what is
+// drawn, holds the keys a test sets, answers scripted random numbers and
+// reports picture sizes chosen per file (or read from real PNG files).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Kit.h"
+
+struct DrawCall {
+    enum Kind { Image, Rotated, Box };
+    Kind kind = Image;
+    ImageHandle image = -1;  // -1 for boxes
+    std::string file;        // the picture's path as loaded ("" for boxes)
+    int x = 0, y = 0;        // top-left, rotated screen point, or first corner
+    int cx = 0, cy = 0;      // rotated: picture point placed on (x, y)
+    int x2 = 0, y2 = 0;      // box: second corner
+    double scale = 1.0, angle = 0.0;
+    bool transparent = false;
+    bool filled = false;
+    KitColor color = 0;
+    int blendMode = BlendNone;
+    int blendParam = 0;
+};
+
+struct HeadlessKit {
+    // --- set by the test or tool ---
+    // Picture sizes by path; a path not listed is read from sizeDir (its PNG
+    // header), else reported as defaultSize.
+    std::map<std::string, std::pair<int, int>> sizes;
+    std::string sizeDir;  // "" = don't read files
+    std::pair<int, int> defaultSize{64, 64};
+    bool keys[256] = {};  // held keys by code
+    // Scripted answers for RandomUpTo: answer k is randomScript[k % size]
+    // modulo (n + 1). Empty = a fixed-seed generator.
+    std::vector<uint32_t> randomScript;
+    // Called after every flip, with the number of frames shown so far.
+    std::function<void(long)> onFlip;
+    // The loop's PumpMessages answers non-zero once this many frames have
+    // been shown (or after EndKit). -1 = never.
+    long stopAfterFrames = -1;
+    bool recordDraws = true;
+
+    // --- recorded ---
+    std::vector<std::string> loaded;  // file of each handle, by handle
+    std::vector<DrawCall> drawing;    // draws since the last flip
+    std::vector<DrawCall> shown;      // draws of the last frame shown
+    std::vector<int> randomCalls;     // the n of every RandomUpTo call
+    long frames = 0;                  // frames shown (flips)
+    long clears = 0;
+    bool initialised = false;
+    bool windowed = false;
+    bool ended = false;
+    int screenWidth = 0, screenHeight = 0;
+    int blendMode = BlendNone, blendParam = 0;
+    size_t randomNext = 0;
+    std::mt19937 generator{12345};
+
+    // Back to a fresh kit: no pictures, no keys, nothing recorded.
+    void reset();
+    void hold(int keyCode) { keys[keyCode & 255] = true; }
+    void release(int keyCode) { keys[keyCode & 255] = false; }
+    void releaseAll();
+    // The file a handle was loaded from ("" if unknown).
+    const std::string& fileOf(ImageHandle image) const;
+    // Draws of the last shown frame that used pictures of this file.
+    std::vector<DrawCall> shownOf(const std::string& file) const;
+};
+
+extern HeadlessKit headlessKit;
+
+// Reads width and height from a PNG file's header; false if unreadable.
+bool ReadPngSize(const std::string& path, int* width, int* height);

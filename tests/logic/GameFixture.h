@@ -1,0 +1,46 @@
+// Drives the real start-up and scene loop through the headless kit, one
+// shown frame at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "app/Game.h"
+#include "platform/headless/HeadlessKit.h"
+
+class GameTest : public ::testing::Test {
+protected:
+    HeadlessKit& kit = headlessKit;
+
+    void SetUp() override
+    {
+        kit.reset();
+        scene = SceneInit;
+        StartUp(player);
+    }
+
+    // Runs the loop until `count` more frames have been shown (or the kit
+    // has ended); SceneInit iterations show nothing and run through.
+    void runFrames(long count)
+    {
+        kit.stopAfterFrames = kit.frames + count;
+        SceneLoop(player);
+    }
+
+    // One shown frame with exactly these keys held.
+    void frame(std::initializer_list<int> keys = {})
+    {
+        kit.releaseAll();
+        for (int k : keys)
+            kit.hold(k);
+        runFrames(1);
+    }
+
+    // From a fresh start: the first title frame, then Enter into play.
+    void startPlay()
+    {
+        frame({Key::Enter});
+        ASSERT_EQ(scene, ScenePlay);
+    }
+};
