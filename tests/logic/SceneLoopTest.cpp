@@ -1,0 +1,108 @@
+// The scene loop: start-up, the scene transitions and the frame order.
+#include "GameFixture.h"
+
+#include <algorithm>
+
+using SceneLoopTest = GameTest;
+
+TEST_F(SceneLoopTest, StartUpOpensTheKitBeforeLoadingAnyPicture)
+{
+    EXPECT_TRUE(kit.windowed);
+    EXPECT_TRUE(kit.initialised);
+    EXPECT_EQ(kit.screenWidth, 1920);
+    EXPECT_EQ(kit.screenHeight, 1080);
+    ASSERT_GE(kit.loaded.size(), 5u);
+    EXPECT_EQ(kit.loaded[0], "img/PlayerMode1.png");
+    EXPECT_EQ(kit.loaded[1], "img/PlayerMode2.png");
+    EXPECT_EQ(kit.loaded[2], "img/PlayerMode3.png");
+}
+
+TEST_F(SceneLoopTest, FirstIterationResetsAndTheFirstFrameShownIsATitleFrame)
+{
+    player.life = -7;  // anything a reset must undo
+    frame();
+    EXPECT_EQ(kit.frames, 1);
+    EXPECT_EQ(kit.clears, 1);  // SceneInit drew nothing and showed nothing
+    EXPECT_EQ(scene, SceneTitle);
+    EXPECT_EQ(player.life, 3);
+}
+
+TEST_F(SceneLoopTest, TitleKeys)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> keys;
+        int sceneAfter;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"nothing held stays on the title", {}, SceneTitle, false},
+        {"Esc is not read on the title", {Key::Esc}, SceneTitle, false},
+        {"Enter starts play", {Key::Enter}, ScenePlay, false},
+        {"End quits", {Key::End}, SceneTitle, true},
+        {"Enter and End together: play is set, then the kit ends", {Key::Enter, Key::End}, ScenePlay, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        frame(c.keys);
+        EXPECT_EQ(scene, c.sceneAfter);
+        EXPECT_EQ(kit.ended, c.ended);
+        // The frame is still finished, but a flip after EndKit shows nothing.
+        EXPECT_EQ(kit.frames, c.ended ? 0 : 1);
+    }
+}
+
+TEST_F(SceneLoopTest, EndStopsTheLoopBeforeAnyPlayFrame)
+{
+    kit.hold(Key::Enter);
+    kit.hold(Key::End);
+    runFrames(10);
+    EXPECT_EQ(kit.frames, 0);
+    EXPECT_EQ(kit.clears, 1);  // one title frame ran, no play frame
+    EXPECT_NE(PumpMessages(), 0);
+}
+
+TEST_F(SceneLoopTest, EscFromPlayGoesThroughSceneInitToTheTitle)
+{
+    startPlay();
+    frame({Key::Right});
+    frame({Key::Right});
+    ASSERT_GT(player.x, 200.0f);
+    frame({Key::Esc});  // the play frame is shown, then Esc is tested
+    EXPECT_EQ(scene, SceneInit);
+    frame();
+    EXPECT_EQ(scene, SceneTitle);
+    EXPECT_EQ(player.x, 200.0f);
+}
+
+TEST_F(SceneLoopTest, EnterHeldThroughEscShowsExactlyOneTitleFrame)
+{
+    startPlay();
+    frame({Key::Esc, Key::Enter});
+    ASSERT_EQ(scene, SceneInit);
+    frame({Key::Enter});  // SceneInit, then one title frame
+    EXPECT_EQ(scene, ScenePlay);
+}
+
+TEST_F(SceneLoopTest, PlayFrameDrawsBeforeItUpdates)
+{
+    startPlay();
+    frame({Key::Right});
+    // The ship moved in this frame's update, but the frame shows where the
+    // previous frame left it.
+    EXPECT_EQ(player.x, 208.0f);
+    auto ship = kit.shownOf("img/PlayerMode1.png");
+    ASSERT_EQ(ship.size(), 1u);
+    EXPECT_EQ(ship[0].x, 200);
+    frame();
+    EXPECT_EQ(kit.shownOf("img/PlayerMode1.png")[0].x, 208);
+}
+
+TEST_F(SceneLoopTest, ClosingTheWindowEndsTheLoopInAnyScene)
+{
+    startPlay();
+    kit.ended = true;  // what the kit reports once the window is closed
+    SceneLoop(player);
+    EXPECT_EQ(kit.frames, 1);
+}
