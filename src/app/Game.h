@@ -4,6 +4,8 @@
 
 #include "player/Hud.h"
 #include "player/Player.h"
+#include "screen/Map.h"
+#include "screen/Title.h"
 
 enum Scene : int {
     SceneInit = 0,   // reset every record, then go to the title
@@ -18,16 +20,21 @@ constexpr float MoveFactor = 1.0f / 120.0f;
 extern int scene;
 extern Player player;
 extern Hud hud;
+extern Title title;
+extern Map map;
 
 // Opens the kit and loads every picture into the records.
-void StartUp(Player& player);
+void StartUp(Player& player,
+             Title& title);
 
 // One iteration per shown frame, until the kit reports the window closed.
-void SceneLoop(Player& player);
+void SceneLoop(Player& player,
+               Title& title);
 
 // The three scene steps, one loop iteration each.
-void StepSceneInit(Player& player);
-void StepSceneTitle();
+void StepSceneInit(Player& player,
+                   Title& title);
+void StepSceneTitle(Title& title);
 void StepScenePlay(Player& player);
 
 // Play has ended once the ship has no lives, the base no endurance or the

@@ -3,3 +3,5 @@
 int scene = SceneInit;
 Player player;
 Hud hud;
+Title title;
+Map map;

@@ -1,7 +1,8 @@
 #include "app/Game.h"
 #include "platform/Kit.h"
 
-void StartUp(Player& player)
+void StartUp(Player& player,
+             Title& title)
 {
     SetWindowed(true);
     InitKit();
@@ -9,19 +10,26 @@ void StartUp(Player& player)
     SetScreenMode(1920, 1080, 32, 60);
 
     player.load();
+    title.load();
     hud.load();
+    map.load();
 }
 
-void StepSceneInit(Player& player)
+void StepSceneInit(Player& player,
+                   Title& title)
 {
     player.reset();
+    title.reset();
+    map.reset();
     hud.reset();
     scene = SceneTitle;
 }
 
-void StepSceneTitle()
+void StepSceneTitle(Title& title)
 {
     ClearScreen();
+    title.draw();
+    title.scroll();
     if (IsKeyDown(Key::Enter))
         scene = ScenePlay;
     if (IsKeyDown(Key::End))
@@ -38,6 +46,7 @@ void StepScenePlay(Player& player)
 {
     // 1-6: draw the field as the last frame's updates left it.
     ClearScreen();
+    map.draw();
     player.draw(hud);
 
     // 7: updates while play runs; the result over the frozen field after.
@@ -46,6 +55,8 @@ void StepScenePlay(Player& player)
         player.move(MoveFactor);
         player.selectMode();
         player.clamp();
+        // g: the backdrop
+        map.scroll();
     }
 
     // 8: show the frame; Esc leaves play for a fresh game.
@@ -54,15 +65,17 @@ void StepScenePlay(Player& player)
         scene = SceneInit;
 }
 
-void SceneLoop(Player& player)
+void SceneLoop(Player& player,
+               Title& title)
 {
     while (PumpMessages() == 0) {
         switch (scene) {
         case SceneInit:
-            StepSceneInit(player);
+            StepSceneInit(player,
+                          title);
             break;
         case SceneTitle:
-            StepSceneTitle();
+            StepSceneTitle(title);
             break;
         case ScenePlay:
             StepScenePlay(player);
@@ -75,6 +88,8 @@ void SceneLoop(Player& player)
 
 void RunGame()
 {
-    StartUp(player);
-    SceneLoop(player);
+    StartUp(player,
+            title);
+    SceneLoop(player,
+              title);
 }

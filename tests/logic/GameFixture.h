@@ -17,7 +17,7 @@ protected:
     {
         kit.reset();
         scene = SceneInit;
-        StartUp(player);
+        StartUp(player, title);
     }
 
     // Runs the loop until `count` more frames have been shown (or the kit
@@ -25,7 +25,7 @@ protected:
     void runFrames(long count)
     {
         kit.stopAfterFrames = kit.frames + count;
-        SceneLoop(player);
+        SceneLoop(player, title);
     }
 
     // One shown frame with exactly these keys held.

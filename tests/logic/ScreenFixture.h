@@ -1,0 +1,70 @@
+// Shared by the title, backdrop and result tests: the pictures' sizes and
+// where a picture's copies were drawn in the last frame shown.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameFixture.h"
+
+using Point = std::pair<int, int>;
+
+class ScreenTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        useShippedSizes();
+    }
+
+    // The sizes of the pictures the game ships with; the layers' wrap
+    // frames follow from them.
+    void useShippedSizes()
+    {
+        for (const char* layer : {"img/Title.png", "img/TitleStar1.png", "img/TitleStar2.png"})
+            kit.sizes[layer] = {1920, 1080};
+        kit.sizes["img/Star1.png"] = {1920, 780};
+        kit.sizes["img/Star2.png"] = {1920, 780};
+        kit.sizes["img/Caution.png"] = {50, 780};
+    }
+
+    // Top-left corners of the file's draws in the last frame shown, in
+    // drawing order.
+    std::vector<Point> drawnAt(const std::string& file) const
+    {
+        std::vector<Point> at;
+        for (const DrawCall& d : kit.shownOf(file))
+            at.emplace_back(d.x, d.y);
+        return at;
+    }
+
+    // The files drawn in the last frame shown, in drawing order.
+    std::vector<std::string> drawnFiles() const
+    {
+        std::vector<std::string> files;
+        for (const DrawCall& d : kit.shown)
+            files.push_back(d.file);
+        return files;
+    }
+
+    // Frames shown before the first frame the test counts.
+    long framesBefore = 0;
+
+    // Runs on, with the keys held now, until the test's `n`th frame has
+    // been shown (the first being frame 1).
+    void runToFrame(long n)
+    {
+        ASSERT_GE(framesBefore + n, kit.frames) << "frame " << n << " has already been shown";
+        runFrames(framesBefore + n - kit.frames);
+    }
+
+    // Into play with no key held; play frames count from 1 from here.
+    void enterPlay()
+    {
+        startPlay();
+        kit.releaseAll();
+        framesBefore = kit.frames;
+    }
+};
