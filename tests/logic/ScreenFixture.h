@@ -60,6 +60,21 @@ protected:
         runFrames(framesBefore + n - kit.frames);
     }
 
+    // Play goes on however long the test runs: nothing that ends it
+    // survives to the next frame's end test.
+    void keepPlayRunning()
+    {
+        kit.onFlip = [](long) { player.life = 3; };
+    }
+
+    // Ends play as a last update would: from the next frame on the field
+    // stays frozen.
+    void endPlay()
+    {
+        kit.onFlip = nullptr;
+        player.life = 0;
+    }
+
     // Into play with no key held; play frames count from 1 from here.
     void enterPlay()
     {
