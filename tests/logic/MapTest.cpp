@@ -39,12 +39,7 @@ TEST_F(MapTest, BackdropIsDrawnFirstBackToFront)
 // a gap: 1920 apart across, 780 apart down the caution band.
 TEST_F(MapTest, WrapFramesOfShippedLayers)
 {
-    struct Case {
-        long frame;  // running play frame
-        const char* file;
-        Point first, second;
-    };
-    std::vector<Case> cases = {
+    expectLayersAt({
         {640, "img/Title.png", {-1917, 0}, {3, 0}},
         {641, "img/Title.png", {-1920, 0}, {0, 0}},
         {642, "img/Title.png", {1917, 0}, {-3, 0}},
@@ -62,14 +57,7 @@ TEST_F(MapTest, WrapFramesOfShippedLayers)
         {1561, "img/Caution.png", {0, 150}, {0, -630}},
         {1562, "img/Caution.png", {0, 149}, {0, 929}},
         {2341, "img/Caution.png", {0, -630}, {0, 150}},
-    };
-    std::stable_sort(cases.begin(), cases.end(),
-                     [](const Case& a, const Case& b) { return a.frame < b.frame; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " in play frame " + std::to_string(c.frame));
-        runToFrame(c.frame);
-        EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
-    }
+    });
 }
 
 TEST_F(MapTest, WrapNeedsTheEdgeExactlyReached)

@@ -11,6 +11,13 @@
 
 using Point = std::pair<int, int>;
 
+// Where a layer's two copies are drawn in one frame.
+struct LayerAt {
+    long frame;  // counted from the test's first frame, 1 up
+    const char* file;
+    Point first, second;
+};
+
 class ScreenTest : public GameTest {
 protected:
     void SetUp() override
@@ -47,6 +54,18 @@ protected:
         for (const DrawCall& d : kit.shown)
             files.push_back(d.file);
         return files;
+    }
+
+    // Runs through the frames of the table in order, checking each.
+    void expectLayersAt(std::vector<LayerAt> table)
+    {
+        std::stable_sort(table.begin(), table.end(),
+                         [](const LayerAt& a, const LayerAt& b) { return a.frame < b.frame; });
+        for (const LayerAt& c : table) {
+            SCOPED_TRACE(std::string(c.file) + " in frame " + std::to_string(c.frame));
+            runToFrame(c.frame);
+            EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
+        }
     }
 
     // Frames shown before the first frame the test counts.

@@ -25,12 +25,7 @@ TEST_F(TitleTest, DrawsTheLayersBackToFrontThenTheText)
 // the left edge, and the two copies stay 1920 apart: no seam, no gap.
 TEST_F(TitleTest, WrapFramesOfShippedLayers)
 {
-    struct Case {
-        long frame;
-        const char* file;
-        Point first, second;  // where the two copies are drawn
-    };
-    std::vector<Case> cases = {
+    expectLayersAt({
         {2, "img/Title.png", {-3, 0}, {1917, 0}},
         {640, "img/Title.png", {-1917, 0}, {3, 0}},
         {641, "img/Title.png", {-1920, 0}, {0, 0}},    // the first copy's wrap
@@ -45,15 +40,7 @@ TEST_F(TitleTest, WrapFramesOfShippedLayers)
         {1922, "img/TitleStar2.png", {1919, 0}, {-1, 0}},
         {3841, "img/TitleStar2.png", {0, 0}, {-1920, 0}},
         {3842, "img/TitleStar2.png", {-1, 0}, {1919, 0}},
-    };
-    // One long run through the frames in order.
-    std::stable_sort(cases.begin(), cases.end(),
-                     [](const Case& a, const Case& b) { return a.frame < b.frame; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " in title frame " + std::to_string(c.frame));
-        runToFrame(c.frame);
-        EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
-    }
+    });
 }
 
 // Only x + width = 0 wraps: a width that the speed does not divide is
