@@ -2,6 +2,12 @@
 // loop.
 #pragma once
 
+#include "boss/Boss.h"
+#include "enemy/Enemy1.h"
+#include "enemy/Enemy2.h"
+#include "enemy/Enemy3.h"
+#include "enemy/Enemy4.h"
+#include "enemy/EnemyManager.h"
 #include "player/Hud.h"
 #include "player/Player.h"
 #include "screen/Map.h"
@@ -20,26 +26,57 @@ constexpr float MoveFactor = 1.0f / 120.0f;
 extern int scene;
 extern Player player;
 extern Hud hud;
+extern Enemy1 enemy1;
+extern Enemy2 enemy2;
+extern Enemy3 enemy3;
+extern Enemy4 enemy4;
+extern EnemyManager enemyManager;
+extern Boss boss;
 extern Title title;
 extern Map map;
 
 // Opens the kit and loads every picture into the records.
 void StartUp(Player& player,
+             Enemy1& enemy1,
+             Enemy2& enemy2,
+             Enemy3& enemy3,
+             Enemy4& enemy4,
+             EnemyManager& enemyManager,
+             Boss& boss,
              Title& title);
 
 // One iteration per shown frame, until the kit reports the window closed.
 void SceneLoop(Player& player,
+               Enemy1& enemy1,
+               Enemy2& enemy2,
+               Enemy3& enemy3,
+               Enemy4& enemy4,
+               EnemyManager& enemyManager,
+               Boss& boss,
                Title& title);
 
 // The three scene steps, one loop iteration each.
 void StepSceneInit(Player& player,
+                   Enemy1& enemy1,
+                   Enemy2& enemy2,
+                   Enemy3& enemy3,
+                   Enemy4& enemy4,
+                   EnemyManager& enemyManager,
+                   Boss& boss,
                    Title& title);
 void StepSceneTitle(Title& title);
-void StepScenePlay(Player& player);
+void StepScenePlay(Player& player,
+                   Enemy1& enemy1,
+                   Enemy2& enemy2,
+                   Enemy3& enemy3,
+                   Enemy4& enemy4,
+                   EnemyManager& enemyManager,
+                   Boss& boss);
 
 // Play has ended once the ship has no lives, the base no endurance or the
 // boss no hit points; nothing stores it, every frame works it out afresh.
-bool PlayHasEnded(const Player& player);
+bool PlayHasEnded(const Player& player,
+                  const Boss& boss);
 
 // The entry point's work: start-up, then the scene loop, on the globals.
 void RunGame();

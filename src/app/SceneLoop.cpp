@@ -2,6 +2,12 @@
 #include "platform/Kit.h"
 
 void StartUp(Player& player,
+             Enemy1& enemy1,
+             Enemy2& enemy2,
+             Enemy3& enemy3,
+             Enemy4& enemy4,
+             EnemyManager& enemyManager,
+             Boss& boss,
              Title& title)
 {
     SetWindowed(true);
@@ -10,15 +16,23 @@ void StartUp(Player& player,
     SetScreenMode(1920, 1080, 32, 60);
 
     player.load();
+    enemyManager.load(enemy1, enemy2, enemy3, enemy4, boss);
     title.load();
     hud.load();
     map.load();
 }
 
 void StepSceneInit(Player& player,
+                   Enemy1& enemy1,
+                   Enemy2& enemy2,
+                   Enemy3& enemy3,
+                   Enemy4& enemy4,
+                   EnemyManager& enemyManager,
+                   Boss& boss,
                    Title& title)
 {
     player.reset();
+    enemyManager.reset(enemy1, enemy2, enemy3, enemy4, boss);
     title.reset();
     map.reset();
     hud.reset();
@@ -37,24 +51,35 @@ void StepSceneTitle(Title& title)
     FlipScreen();
 }
 
-bool PlayHasEnded(const Player& player)
+bool PlayHasEnded(const Player& player,
+                  const Boss& boss)
 {
-    return player.life <= 0;
+    return player.life <= 0 || boss.hp <= 0;
 }
 
-void StepScenePlay(Player& player)
+void StepScenePlay(Player& player,
+                   Enemy1& enemy1,
+                   Enemy2& enemy2,
+                   Enemy3& enemy3,
+                   Enemy4& enemy4,
+                   EnemyManager& enemyManager,
+                   Boss& boss)
 {
     // 1-6: draw the field as the last frame's updates left it.
     ClearScreen();
     map.draw();
     player.draw(hud);
+    // 5: the boss, the squads, the progress bar and the warning
+    enemyManager.draw(enemy1, enemy2, enemy3, enemy4, boss);
 
     // 7: updates while play runs; the result over the frozen field after.
-    if (!PlayHasEnded(player)) {
+    if (!PlayHasEnded(player, boss)) {
         // a: the ship
         player.move(MoveFactor);
         player.selectMode();
         player.clamp();
+        // b: kills, releases, the squads' and the boss's moves and flashes
+        enemyManager.update(enemy1, enemy2, enemy3, enemy4, boss);
         // g: the backdrop
         map.scroll();
     }
@@ -66,19 +91,37 @@ void StepScenePlay(Player& player)
 }
 
 void SceneLoop(Player& player,
+               Enemy1& enemy1,
+               Enemy2& enemy2,
+               Enemy3& enemy3,
+               Enemy4& enemy4,
+               EnemyManager& enemyManager,
+               Boss& boss,
                Title& title)
 {
     while (PumpMessages() == 0) {
         switch (scene) {
         case SceneInit:
             StepSceneInit(player,
+                          enemy1,
+                          enemy2,
+                          enemy3,
+                          enemy4,
+                          enemyManager,
+                          boss,
                           title);
             break;
         case SceneTitle:
             StepSceneTitle(title);
             break;
         case ScenePlay:
-            StepScenePlay(player);
+            StepScenePlay(player,
+                          enemy1,
+                          enemy2,
+                          enemy3,
+                          enemy4,
+                          enemyManager,
+                          boss);
             break;
         default:
             break;
@@ -89,7 +132,19 @@ void SceneLoop(Player& player,
 void RunGame()
 {
     StartUp(player,
+            enemy1,
+            enemy2,
+            enemy3,
+            enemy4,
+            enemyManager,
+            boss,
             title);
     SceneLoop(player,
+              enemy1,
+              enemy2,
+              enemy3,
+              enemy4,
+              enemyManager,
+              boss,
               title);
 }

@@ -17,7 +17,27 @@ protected:
     {
         kit.reset();
         scene = SceneInit;
-        StartUp(player, title);
+        StartUp(player,
+                enemy1,
+                enemy2,
+                enemy3,
+                enemy4,
+                enemyManager,
+                boss,
+                title);
+    }
+
+    // The scene loop on the global records, until the kit stops it.
+    void loop()
+    {
+        SceneLoop(player,
+                  enemy1,
+                  enemy2,
+                  enemy3,
+                  enemy4,
+                  enemyManager,
+                  boss,
+                  title);
     }
 
     // Runs the loop until `count` more frames have been shown (or the kit
@@ -25,7 +45,7 @@ protected:
     void runFrames(long count)
     {
         kit.stopAfterFrames = kit.frames + count;
-        SceneLoop(player, title);
+        loop();
     }
 
     // One shown frame with exactly these keys held.

@@ -103,6 +103,6 @@ TEST_F(SceneLoopTest, ClosingTheWindowEndsTheLoopInAnyScene)
 {
     startPlay();
     kit.ended = true;  // what the kit reports once the window is closed
-    SceneLoop(player, title);
+    loop();
     EXPECT_EQ(kit.frames, 1);
 }

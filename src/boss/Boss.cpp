@@ -1,0 +1,81 @@
+#include "boss/Boss.h"
+
+namespace {
+float Half(int size)
+{
+    return static_cast<float>(size) / 2.0f;
+}
+}  // namespace
+
+void Boss::load()
+{
+    image = LoadImage("img/Boss.png");
+    damagedImage = LoadImage("img/BossDamaged.png");
+}
+
+// flash is left alone: every hit sets it to 0 before it is counted.
+void Boss::reset()
+{
+    GetImageSize(image, &width, &height);
+    x = BossStartX;
+    y = 540.0f - Half(height);
+    hit.cx = BossStartX + BossHitOffsetX;
+    hit.cy = 540.0f;
+    hit.r = Half(height) - 3.0f;
+    speed = BossSpeed;
+    hp = BossStartHp;
+    damaged = false;
+    dir = 0;
+    settle = 0;
+}
+
+void Boss::draw() const
+{
+    if (hp > 0)
+        DrawImage(static_cast<int>(x), static_cast<int>(y), damaged ? damagedImage : image, true);
+}
+
+// Runs only in the boss phase: approach, settle, patrol.
+void Boss::move()
+{
+    const float step = static_cast<float>(speed);
+    x -= step;
+    hit.cx -= step;
+    if (x > BossHoldX)
+        return;
+
+    // Counts 1..31 and stays at 31; every test on it compares with 30.
+    if (0 <= settle && settle <= BossSettleSteps)
+        settle += 1;
+    x = BossHoldX;
+    hit.cx = BossHoldX + BossHitOffsetX;
+    if (settle < BossSettleSteps)
+        return;
+
+    if (dir == 0) {
+        y += step;
+        hit.cy += step;
+    }
+    if (dir == 1) {
+        y -= step;
+        hit.cy -= step;
+    }
+}
+
+// Strict tests after the move: the boss may overshoot a bound by one step.
+void Boss::turn()
+{
+    if (y < BossTopBound)
+        dir = 0;
+    if (y > static_cast<float>(BossBottomLine - height))
+        dir = 1;
+}
+
+void flash(Boss& boss)
+{
+    if (boss.settle >= BossSettleSteps && boss.damaged) {
+        boss.flash += 1;
+        if (boss.flash == BossFlashFrames)
+            boss.damaged = false;
+    }
+}
