@@ -11,6 +11,7 @@
 #include "player/Hud.h"
 #include "player/Player.h"
 #include "screen/Map.h"
+#include "screen/Result.h"
 #include "screen/Title.h"
 
 enum Scene : int {
@@ -34,6 +35,7 @@ extern EnemyManager enemyManager;
 extern Boss boss;
 extern Title title;
 extern Map map;
+extern Result result;
 
 // Opens the kit and loads every picture into the records.
 void StartUp(Player& player,
@@ -43,7 +45,8 @@ void StartUp(Player& player,
              Enemy4& enemy4,
              EnemyManager& enemyManager,
              Boss& boss,
-             Title& title);
+             Title& title,
+             Result& result);
 
 // One iteration per shown frame, until the kit reports the window closed.
 void SceneLoop(Player& player,
@@ -53,7 +56,8 @@ void SceneLoop(Player& player,
                Enemy4& enemy4,
                EnemyManager& enemyManager,
                Boss& boss,
-               Title& title);
+               Title& title,
+               Result& result);
 
 // The three scene steps, one loop iteration each.
 void StepSceneInit(Player& player,
@@ -63,7 +67,8 @@ void StepSceneInit(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
-                   Title& title);
+                   Title& title,
+                   Result& result);
 void StepSceneTitle(Title& title);
 void StepScenePlay(Player& player,
                    Enemy1& enemy1,
@@ -71,7 +76,8 @@ void StepScenePlay(Player& player,
                    Enemy3& enemy3,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
-                   Boss& boss);
+                   Boss& boss,
+                   Result& result);
 
 // Play has ended once the ship has no lives, the base no endurance or the
 // boss no hit points; nothing stores it, every frame works it out afresh.

@@ -11,3 +11,4 @@ EnemyManager enemyManager;
 Boss boss;
 Title title;
 Map map;
+Result result;

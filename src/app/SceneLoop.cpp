@@ -8,7 +8,8 @@ void StartUp(Player& player,
              Enemy4& enemy4,
              EnemyManager& enemyManager,
              Boss& boss,
-             Title& title)
+             Title& title,
+             Result& result)
 {
     SetWindowed(true);
     InitKit();
@@ -20,6 +21,7 @@ void StartUp(Player& player,
     title.load();
     hud.load();
     map.load();
+    result.load();
 }
 
 void StepSceneInit(Player& player,
@@ -29,13 +31,15 @@ void StepSceneInit(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
-                   Title& title)
+                   Title& title,
+                   Result& result)
 {
     player.reset();
     enemyManager.reset(enemy1, enemy2, enemy3, enemy4, boss);
     title.reset();
     map.reset();
     hud.reset();
+    result.reset();
     scene = SceneTitle;
 }
 
@@ -63,7 +67,8 @@ void StepScenePlay(Player& player,
                    Enemy3& enemy3,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
-                   Boss& boss)
+                   Boss& boss,
+                   Result& result)
 {
     // 1-6: draw the field as the last frame's updates left it.
     ClearScreen();
@@ -82,6 +87,10 @@ void StepScenePlay(Player& player,
         enemyManager.update(enemy1, enemy2, enemy3, enemy4, boss);
         // g: the backdrop
         map.scroll();
+    } else {
+        // The result slides in over the frozen field.
+        result.slide();
+        result.draw();
     }
 
     // 8: show the frame; Esc leaves play for a fresh game.
@@ -97,7 +106,8 @@ void SceneLoop(Player& player,
                Enemy4& enemy4,
                EnemyManager& enemyManager,
                Boss& boss,
-               Title& title)
+               Title& title,
+               Result& result)
 {
     while (PumpMessages() == 0) {
         switch (scene) {
@@ -109,7 +119,8 @@ void SceneLoop(Player& player,
                           enemy4,
                           enemyManager,
                           boss,
-                          title);
+                          title,
+                          result);
             break;
         case SceneTitle:
             StepSceneTitle(title);
@@ -121,7 +132,8 @@ void SceneLoop(Player& player,
                           enemy3,
                           enemy4,
                           enemyManager,
-                          boss);
+                          boss,
+                          result);
             break;
         default:
             break;
@@ -138,7 +150,8 @@ void RunGame()
             enemy4,
             enemyManager,
             boss,
-            title);
+            title,
+            result);
     SceneLoop(player,
               enemy1,
               enemy2,
@@ -146,5 +159,6 @@ void RunGame()
               enemy4,
               enemyManager,
               boss,
-              title);
+              title,
+              result);
 }

@@ -24,7 +24,8 @@ protected:
                 enemy4,
                 enemyManager,
                 boss,
-                title);
+                title,
+                result);
     }
 
     // The scene loop on the global records, until the kit stops it.
@@ -37,7 +38,8 @@ protected:
                   enemy4,
                   enemyManager,
                   boss,
-                  title);
+                  title,
+                  result);
     }
 
     // Runs the loop until `count` more frames have been shown (or the kit
