@@ -1,0 +1,54 @@
+// One of the player's shot slots. A shot's kind is its picture: the slot
+// compares `image` with its own three pictures to tell the kinds apart.
+#pragma once
+
+#include "app/HitCircle.h"
+#include "platform/Kit.h"
+
+struct Player;
+struct Boss;
+struct Enemy1;
+struct Enemy2;
+struct Enemy3;
+struct Enemy4;
+
+constexpr int PlayerShotSlots = 30;
+
+struct PlayerShot {
+    HitCircle hit;  // centre stays 22 right of and 16 below (x, y)
+    float x;        // left edge of the shot picture
+    float y;        // top edge of the shot picture
+    int active;     // 1 while in flight, 0 = slot free
+    ImageHandle rapidImage;
+    ImageHandle penetrateImage;
+    ImageHandle missileImage;
+    ImageHandle image;  // one of the three above: the shot's kind
+
+    void load();
+    void reset();
+    void draw() const;
+    // Flight, leaving the field, the dodgers' sidestep and the hit tests.
+    void update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
+                Enemy4& enemy4);
+};
+
+// What sets one kind of shot apart from the others. Every kind-dependent
+// step walks this table and applies each row whose picture matches, so the
+// three kinds share one copy of every rule.
+struct ShotKind {
+    ImageHandle PlayerShot::*image;  // the slot's picture of this kind
+    ImageHandle Player::*mode;       // the ship's mode that fires it
+    int fireWait;                    // cooldown set when it leaves
+    float speed;                     // flight, pixels per frame
+    bool wipesInstance;              // a hit leaves a squad instance at 0 hp
+    int instanceDamage;              // otherwise hp taken from the instance
+    int bossDamage;                  // hp taken from the boss
+    int activeAfterHit;              // 1: flies on through what it hits
+};
+
+extern const ShotKind ShotKinds[3];
+
+// The shot's hit radius, the same for every kind.
+constexpr float PlayerShotRadius = 10.0f;
+// A shot that passes this x has left the field.
+constexpr float PlayerShotFieldEnd = 1920.0f;
