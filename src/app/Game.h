@@ -3,13 +3,17 @@
 #pragma once
 
 #include "boss/Boss.h"
+#include "boss/BossShot.h"
+#include "enemy/Collision.h"
 #include "enemy/Enemy1.h"
 #include "enemy/Enemy2.h"
 #include "enemy/Enemy3.h"
 #include "enemy/Enemy4.h"
 #include "enemy/EnemyManager.h"
+#include "enemy/Endurance.h"
 #include "player/Hud.h"
 #include "player/Player.h"
+#include "player/PlayerShot.h"
 #include "screen/Map.h"
 #include "screen/Result.h"
 #include "screen/Title.h"
@@ -33,8 +37,12 @@ extern Enemy3 enemy3;
 extern Enemy4 enemy4;
 extern EnemyManager enemyManager;
 extern Boss boss;
+extern PlayerShot playerShots[PlayerShotSlots];
+extern BossShot bossShots[BossShotSlots];
+extern Collision collision;
 extern Title title;
 extern Map map;
+extern Endurance endurance;
 extern Result result;
 
 // Opens the kit and loads every picture into the records.
@@ -45,7 +53,11 @@ void StartUp(Player& player,
              Enemy4& enemy4,
              EnemyManager& enemyManager,
              Boss& boss,
+             PlayerShot (&playerShots)[PlayerShotSlots],
+             BossShot (&bossShots)[BossShotSlots],
+             Collision& collision,
              Title& title,
+             Endurance& endurance,
              Result& result);
 
 // One iteration per shown frame, until the kit reports the window closed.
@@ -56,7 +68,11 @@ void SceneLoop(Player& player,
                Enemy4& enemy4,
                EnemyManager& enemyManager,
                Boss& boss,
+               PlayerShot (&playerShots)[PlayerShotSlots],
+               BossShot (&bossShots)[BossShotSlots],
+               Collision& collision,
                Title& title,
+               Endurance& endurance,
                Result& result);
 
 // The three scene steps, one loop iteration each.
@@ -67,7 +83,11 @@ void StepSceneInit(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
+                   PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots],
+                   Collision& collision,
                    Title& title,
+                   Endurance& endurance,
                    Result& result);
 void StepSceneTitle(Title& title);
 void StepScenePlay(Player& player,
@@ -77,12 +97,17 @@ void StepScenePlay(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
+                   PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots],
+                   Collision& collision,
+                   Endurance& endurance,
                    Result& result);
 
 // Play has ended once the ship has no lives, the base no endurance or the
 // boss no hit points; nothing stores it, every frame works it out afresh.
 bool PlayHasEnded(const Player& player,
-                  const Boss& boss);
+                  const Boss& boss,
+                  const Endurance& endurance);
 
 // The entry point's work: start-up, then the scene loop, on the globals.
 void RunGame();

@@ -8,7 +8,11 @@ void StartUp(Player& player,
              Enemy4& enemy4,
              EnemyManager& enemyManager,
              Boss& boss,
+             PlayerShot (&playerShots)[PlayerShotSlots],
+             BossShot (&bossShots)[BossShotSlots],
+             [[maybe_unused]] Collision& collision,
              Title& title,
+             Endurance& endurance,
              Result& result)
 {
     SetWindowed(true);
@@ -18,9 +22,14 @@ void StartUp(Player& player,
 
     player.load();
     enemyManager.load(enemy1, enemy2, enemy3, enemy4, boss);
+    for (int i = 0; i < PlayerShotSlots; i++) {
+        playerShots[i].load();
+        bossShots[i].load();
+    }
     title.load();
     hud.load();
     map.load();
+    endurance.load();
     result.load();
 }
 
@@ -31,14 +40,23 @@ void StepSceneInit(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
+                   PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots],
+                   [[maybe_unused]] Collision& collision,
                    Title& title,
+                   Endurance& endurance,
                    Result& result)
 {
     player.reset();
     enemyManager.reset(enemy1, enemy2, enemy3, enemy4, boss);
+    for (int i = 0; i < PlayerShotSlots; i++) {
+        playerShots[i].reset();
+        bossShots[i].reset();
+    }
     title.reset();
     map.reset();
     hud.reset();
+    endurance.reset();
     result.reset();
     scene = SceneTitle;
 }
@@ -55,10 +73,19 @@ void StepSceneTitle(Title& title)
     FlipScreen();
 }
 
-bool PlayHasEnded(const Player& player,
-                  const Boss& boss)
+// Boss shots are drawn and flown only while the boss holds its column.
+// The move step writes that x exactly, so the test is for equality: before
+// the boss arrives, shots already fired wait unseen where they started.
+static bool BossHoldsItsColumn(const Boss& boss)
 {
-    return player.life <= 0 || boss.hp <= 0;
+    return boss.x == BossHoldX;
+}
+
+bool PlayHasEnded(const Player& player,
+                  const Boss& boss,
+                  const Endurance& endurance)
+{
+    return player.life <= 0 || endurance.endurance <= 0 || boss.hp <= 0;
 }
 
 void StepScenePlay(Player& player,
@@ -68,25 +95,51 @@ void StepScenePlay(Player& player,
                    Enemy4& enemy4,
                    EnemyManager& enemyManager,
                    Boss& boss,
+                   PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots],
+                   Collision& collision,
+                   Endurance& endurance,
                    Result& result)
 {
     // 1-6: draw the field as the last frame's updates left it.
     ClearScreen();
     map.draw();
     player.draw(hud);
+    // 4: the base's gauge
+    endurance.draw();
     // 5: the boss, the squads, the progress bar and the warning
     enemyManager.draw(enemy1, enemy2, enemy3, enemy4, boss);
+    // 6: the shots, slot by slot; the boss's only once it holds its column
+    for (int i = 0; i < PlayerShotSlots; i++) {
+        playerShots[i].draw();
+        if (BossHoldsItsColumn(boss))
+            bossShots[i].draw();
+    }
 
     // 7: updates while play runs; the result over the frozen field after.
-    if (!PlayHasEnded(player, boss)) {
+    if (!PlayHasEnded(player, boss, endurance)) {
         // a: the ship
         player.move(MoveFactor);
         player.selectMode();
         player.clamp();
         // b: kills, releases, the squads' and the boss's moves and flashes
         enemyManager.update(enemy1, enemy2, enemy3, enemy4, boss);
+        // c: the shots' flights and hits, slot by slot
+        for (int i = 0; i < PlayerShotSlots; i++) {
+            playerShots[i].update(boss, enemy1, enemy2, enemy3, enemy4);
+            if (BossHoldsItsColumn(boss))
+                bossShots[i].fly(player);
+        }
+        // d: the player's fire
+        collision.firePlayerShot(player, playerShots);
+        // e: the boss's fire, counted from the first frame of play
+        collision.fireBossShot(boss, bossShots);
+        // f: enemies ramming the ship
+        collision.checkContact(player, enemy1, enemy2, enemy3, enemy4);
         // g: the backdrop
         map.scroll();
+        // h: enemies reaching the base
+        endurance.checkBase(enemy1, enemy2, enemy3, enemy4);
     } else {
         // The result slides in over the frozen field.
         result.slide();
@@ -106,7 +159,11 @@ void SceneLoop(Player& player,
                Enemy4& enemy4,
                EnemyManager& enemyManager,
                Boss& boss,
+               PlayerShot (&playerShots)[PlayerShotSlots],
+               BossShot (&bossShots)[BossShotSlots],
+               Collision& collision,
                Title& title,
+               Endurance& endurance,
                Result& result)
 {
     while (PumpMessages() == 0) {
@@ -119,7 +176,11 @@ void SceneLoop(Player& player,
                           enemy4,
                           enemyManager,
                           boss,
+                          playerShots,
+                          bossShots,
+                          collision,
                           title,
+                          endurance,
                           result);
             break;
         case SceneTitle:
@@ -133,6 +194,10 @@ void SceneLoop(Player& player,
                           enemy4,
                           enemyManager,
                           boss,
+                          playerShots,
+                          bossShots,
+                          collision,
+                          endurance,
                           result);
             break;
         default:
@@ -150,7 +215,11 @@ void RunGame()
             enemy4,
             enemyManager,
             boss,
+            playerShots,
+            bossShots,
+            collision,
             title,
+            endurance,
             result);
     SceneLoop(player,
               enemy1,
@@ -159,6 +228,10 @@ void RunGame()
               enemy4,
               enemyManager,
               boss,
+              playerShots,
+              bossShots,
+              collision,
               title,
+              endurance,
               result);
 }

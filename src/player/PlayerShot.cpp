@@ -16,9 +16,6 @@ const ShotKind ShotKinds[3] = {
     {&PlayerShot::missileImage, &Player::modeImage3, 30, 35.0f, true, 0, 10, 0},
 };
 
-// The boss can be hurt only once it has held its position this long.
-constexpr int BossSettledAt = 30;
-
 // The dodgers' sidestep: an instance moves out of a shot's way when the
 // shot's left edge is just short of it and the two are roughly level, but
 // not when it is already near the top or bottom of the lane.
@@ -118,7 +115,7 @@ void PlayerShot::update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enem
         return;
 
     // An unsettled boss lets shots pass through untouched.
-    if (CirclesTouch(hit, boss.hit) && boss.settle >= BossSettledAt) {
+    if (CirclesTouch(hit, boss.hit) && boss.settle >= BossSettleSteps) {
         boss.damaged = true;
         boss.flash = 0;
         for (const ShotKind& kind : ShotKinds) {

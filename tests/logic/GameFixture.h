@@ -24,7 +24,11 @@ protected:
                 enemy4,
                 enemyManager,
                 boss,
+                playerShots,
+                bossShots,
+                collision,
                 title,
+                endurance,
                 result);
     }
 
@@ -38,7 +42,11 @@ protected:
                   enemy4,
                   enemyManager,
                   boss,
+                  playerShots,
+                  bossShots,
+                  collision,
                   title,
+                  endurance,
                   result);
     }
 

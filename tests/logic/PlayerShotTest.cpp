@@ -82,8 +82,9 @@ TEST_F(PlayerShotTest, CooldownOutlivesAModeChangeAndRunsWithoutSpace)
                 frame({Key::Z});
             else
                 frame({Key::Z, Key::Space});
-            if (n == 11)
+            if (n == 11) {
                 EXPECT_EQ(player.fireWait, 19);
+            }
             if (firedSlot() >= 0)
                 next = n;
         }

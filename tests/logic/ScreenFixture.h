@@ -83,7 +83,10 @@ protected:
     // survives to the next frame's end test.
     void keepPlayRunning()
     {
-        kit.onFlip = [](long) { player.life = 3; };
+        kit.onFlip = [](long) {
+            player.life = 3;
+            endurance.endurance = 6;
+        };
     }
 
     // Ends play as a last update would: from the next frame on the field
