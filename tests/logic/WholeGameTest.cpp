@@ -2,6 +2,7 @@
 // start-up, SceneInit and the play frame.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,11 +172,14 @@ std::vector<Target> allTargets()
     return out;
 }
 
-std::vector<Target> livingTargets()
+// The living instance on screen nearest to the base, if there is one.
+std::optional<Target> nearestOnScreen()
 {
-    std::vector<Target> out = allTargets();
-    std::erase_if(out, [](const Target& t) { return t.hp <= 0; });
-    return out;
+    std::optional<Target> nearest;
+    for (const Target& t : allTargets())
+        if (t.hp > 0 && t.x < 1900.0f && (!nearest || t.x < nearest->x))
+            nearest = t;
+    return nearest;
 }
 
 // Up or Down to bring the ship's hit centre toward `y`, or nothing when
@@ -262,11 +266,7 @@ TEST_F(ScriptedGameTest, AGameWonAgainstTheBoss)
     // fresh shots, and fires penetrating shots.
     auto pilot = [] {
         std::vector<int> keys = {Key::Space, Key::Left};
-        const std::vector<Target> targets = livingTargets();
-        const Target* aim = nullptr;
-        for (const Target& t : targets)
-            if (t.x < 1900.0f && (!aim || t.x < aim->x))
-                aim = &t;
+        const std::optional<Target> aim = nearestOnScreen();
         if (aim) {
             keys.push_back(Key::Z);
             steerTo(aim->y, keys);
@@ -292,11 +292,7 @@ TEST_F(ScriptedGameTest, AGameLostByLives)
     // Flies into the nearest instance on screen, never firing.
     auto pilot = [] {
         std::vector<int> keys;
-        const std::vector<Target> targets = livingTargets();
-        const Target* aim = nullptr;
-        for (const Target& t : targets)
-            if (t.x < 1900.0f && (!aim || t.x < aim->x))
-                aim = &t;
+        const std::optional<Target> aim = nearestOnScreen();
         if (aim) {
             steerTo(aim->y, keys);
             keys.push_back(aim->x > player.hit.cx ? Key::Right : Key::Left);
