@@ -36,8 +36,8 @@ names=(PlayerMode1 PlayerMode2 PlayerMode3 RapidShot PenetrateShot MissileShot
        Title TitleStar1 TitleStar2 Star1 Star2 MapFrame Warning TitleText Result)
 files=()
 for n in "${names[@]}"; do files+=("$img/$n.png"); done
-montage "${files[@]}" -background '#1b2140' -fill '#e8f0ff' -font DejaVu-Sans \
-  -pointsize 12 -label '%t  %wx%h' -geometry '240x200>+8+8' -tile 8x \
+montage -label '%t  %wx%h' "${files[@]}" -background '#1b2140' -fill '#e8f0ff' -font DejaVu-Sans \
+  -pointsize 12 -geometry '240x200>+8+8' -tile 8x \
   "$outdir/contact-sheet.png"
 
 # --- composed screens ---------------------------------------------------------

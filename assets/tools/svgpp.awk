@@ -20,9 +20,14 @@ BEGIN {
     if (palette == "") fail("no palette given")
     while ((getline line < palette) > 0) {
         if (line ~ /^[ \t]*(#.*)?$/) continue   # blank lines and comments
-        n = split(line, f, /[ \t]+/)
-        if (f[1] == "") { f[1] = f[2]; f[2] = f[3] }
-        val[f[1]] = f[2]
+        # name, then the value: the rest of the line (font names have spaces)
+        sub(/^[ \t]+/, "", line)
+        sub(/[ \t]+$/, "", line)
+        name = line
+        sub(/[ \t].*/, "", name)
+        value = substr(line, length(name) + 1)
+        sub(/^[ \t]+/, "", value)
+        val[name] = value
     }
     close(palette)
     n = split(sets, pairs, ";")
