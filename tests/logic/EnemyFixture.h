@@ -45,12 +45,28 @@ protected:
         enemy4.kills = 0;
     }
 
+    // Puts instance i at (x, y), its hit circle with it.
+    template <class Squad>
+    static void place(Squad& squad, int i, float x, float y)
+    {
+        squad.x[i] = x;
+        squad.y[i] = y;
+        squad.hit[i].cx = x;
+        squad.hit[i].cy = y;
+    }
+
+    // What a shot does to an instance that it hits.
+    template <class Squad>
+    static void hit(Squad& squad, int i, int hpLeft)
+    {
+        squad.damaged[i] = true;
+        squad.flash[i] = 0;
+        squad.hp[i] = hpLeft;
+    }
+
     void frames(int count)
     {
         for (int k = 0; k < count; k++)
             frame();
     }
-
-    // Rotated draws of the last shown frame for a picture file.
-    std::vector<DrawCall> drawnOf(const std::string& file) { return kit.shownOf(file); }
 };
