@@ -4,11 +4,13 @@
 class BossTest : public EnemyTest {
 protected:
     // A game in the boss phase from its first update on, with nothing else
-    // left to fly, so that play goes on for as long as a test needs.
+    // left to fly and a ship that outlasts the boss's fire, so that play
+    // goes on for as long as a test needs.
     void startBossPhase(Size bossSize = {400, 200})
     {
         startWith({60, 60}, bossSize);
         destroySquads();
+        player.life = 1 << 20;
         setKills(BossPhaseKills);
     }
 
