@@ -100,3 +100,19 @@ TEST_F(EnemyStartTest, EveryResetDrawsNewDirectionsAndLanes)
     EXPECT_EQ(enemy3.dir[1], 1);
     EXPECT_EQ(enemy4.y[0], 150.0f + 20.0f + 32.0f);
 }
+
+TEST_F(EnemyStartTest, PicturesLoadRightAfterTheShip)
+{
+    // The warning, each squad's normal then damaged picture, the boss.
+    const std::vector<std::string> expected = {
+        "img/Warning.png",        "img/Enemy1.png", "img/Enemy1Damaged.png", "img/Enemy2.png",
+        "img/Enemy2Damaged.png", "img/Enemy3.png", "img/Enemy3Damaged.png", "img/Enemy4.png",
+        "img/Enemy4Damaged.png", "img/Boss.png",   "img/BossDamaged.png",
+    };
+    ASSERT_GE(kit.loaded.size(), 3 + expected.size());
+    EXPECT_EQ(std::vector<std::string>(kit.loaded.begin() + 3, kit.loaded.begin() + 3 + expected.size()),
+              expected);
+    EXPECT_EQ(kit.fileOf(enemy3.damagedImage), "img/Enemy3Damaged.png");
+    EXPECT_EQ(kit.fileOf(boss.image), "img/Boss.png");
+    EXPECT_EQ(kit.fileOf(enemyManager.warningImage), "img/Warning.png");
+}
