@@ -83,8 +83,8 @@ constexpr Picture kPictures[] = {
     {"9", 60, 90, Tile::None, Look::Overlay},
 };
 
-std::string pathOf(const Picture& picture) {
-  return std::string(LANEWARDEN_SOURCE_DIR) + "/img/" + picture.name + ".png";
+std::string pathOf(const char* name) {
+  return std::string(LANEWARDEN_SOURCE_DIR) + "/img/" + name + ".png";
 }
 
 struct Rgba {
@@ -149,13 +149,12 @@ class ImagesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
   }
-  static void TearDownTestSuite() { IMG_Quit(); }
 };
 
 TEST_F(ImagesTest, EveryPictureIsAPngOfItsSize) {
   for (const Picture& picture : kPictures) {
-    SCOPED_TRACE(pathOf(picture));
-    SDL_RWops* file = SDL_RWFromFile(pathOf(picture).c_str(), "rb");
+    SCOPED_TRACE(pathOf(picture.name));
+    SDL_RWops* file = SDL_RWFromFile(pathOf(picture.name).c_str(), "rb");
     ASSERT_NE(file, nullptr) << "missing: " << SDL_GetError();
     EXPECT_TRUE(IMG_isPNG(file)) << "not a PNG file";
     Pixels pixels(IMG_LoadPNG_RW(file));
@@ -174,7 +173,7 @@ TEST_F(ImagesTest, ScrollingLayersTileWithoutASeam) {
   for (const Picture& picture : kPictures) {
     if (picture.tile == Tile::None) continue;
     SCOPED_TRACE(picture.name);
-    Pixels pixels(IMG_Load(pathOf(picture).c_str()));
+    Pixels pixels(IMG_Load(pathOf(picture.name).c_str()));
     ASSERT_TRUE(pixels.ok()) << IMG_GetError();
     const Tile tile = picture.tile;
     const int lines = tile == Tile::Sideways ? pixels.width() : pixels.height();
@@ -208,7 +207,7 @@ TEST_F(ImagesTest, ScrollingLayersTileWithoutASeam) {
 TEST_F(ImagesTest, PicturesAreOpaqueOrClearWhereTheyAreDrawnOver) {
   for (const Picture& picture : kPictures) {
     SCOPED_TRACE(picture.name);
-    Pixels pixels(IMG_Load(pathOf(picture).c_str()));
+    Pixels pixels(IMG_Load(pathOf(picture.name).c_str()));
     ASSERT_TRUE(pixels.ok()) << IMG_GetError();
     switch (picture.look) {
       case Look::Overlay:
@@ -235,6 +234,63 @@ TEST_F(ImagesTest, PicturesAreOpaqueOrClearWhereTheyAreDrawnOver) {
         break;
       }
     }
+  }
+}
+
+// Where the game's hit circles sit in each picture (picture coordinates).
+struct HitArea {
+  const char* name;
+  float cx, cy, r;
+};
+
+constexpr HitArea kHitAreas[] = {
+    {"PlayerMode1", 70, 32, 30},   {"PlayerMode2", 70, 32, 30},   {"PlayerMode3", 70, 32, 30},
+    {"RapidShot", 22, 16, 10},     {"PenetrateShot", 22, 16, 10}, {"MissileShot", 22, 16, 10},
+    {"Enemy1", 48, 48, 45},        {"Enemy1Damaged", 48, 48, 45}, {"Enemy2", 36, 36, 33},
+    {"Enemy2Damaged", 36, 36, 33}, {"Enemy3", 72, 72, 69},        {"Enemy3Damaged", 72, 72, 69},
+    {"Enemy4", 38, 38, 35},        {"Enemy4Damaged", 38, 38, 35}, {"Boss", 200, 180, 177},
+    {"BossDamaged", 200, 180, 177}, {"BossShot", 16, 16, 12},
+};
+
+// What the player sees should be what gets hit: the picture's visible mass
+// is centred on the hit circle, and most of the circle is covered.
+TEST_F(ImagesTest, HitCirclesMatchWhatIsDrawn) {
+  for (const HitArea& area : kHitAreas) {
+    SCOPED_TRACE(area.name);
+    Pixels pixels(IMG_Load(pathOf(area.name).c_str()));
+    ASSERT_TRUE(pixels.ok()) << IMG_GetError();
+    double mass = 0, sumX = 0, sumY = 0;
+    int inside = 0, covered = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+      for (int x = 0; x < pixels.width(); ++x) {
+        const double a = pixels.at(x, y).a / 255.0;
+        mass += a;
+        sumX += a * (x + 0.5);
+        sumY += a * (y + 0.5);
+        const double dx = x + 0.5 - area.cx, dy = y + 0.5 - area.cy;
+        if (dx * dx + dy * dy < area.r * area.r) {
+          ++inside;
+          covered += a >= 0.25;
+        }
+      }
+    }
+    ASSERT_GT(mass, 0.0) << "nothing drawn";
+    EXPECT_NEAR(sumX / mass, area.cx, area.r / 4) << "drawn off its hit circle";
+    EXPECT_NEAR(sumY / mass, area.cy, area.r / 4) << "drawn off its hit circle";
+    EXPECT_GE(double(covered) / inside, 0.5) << "hit where nothing is drawn";
+  }
+}
+
+// The boss's shots start at (32, 196) of its picture: its cannon's muzzle
+// glows there.
+TEST_F(ImagesTest, BossShotsLeaveFromTheMuzzle) {
+  for (const char* name : {"Boss", "BossDamaged"}) {
+    SCOPED_TRACE(name);
+    Pixels pixels(IMG_Load(pathOf(name).c_str()));
+    ASSERT_TRUE(pixels.ok()) << IMG_GetError();
+    const Rgba muzzle = pixels.at(32, 196);
+    EXPECT_EQ(muzzle.a, 255);
+    EXPECT_GT(muzzle.r + muzzle.g + muzzle.b, 600) << "no glowing muzzle there";
   }
 }
 
