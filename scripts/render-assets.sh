@@ -6,9 +6,9 @@
 # The sources are plain SVG with three small extensions (@colour@ names from
 # assets/shared/palette.txt, <!--#include--> of shared pieces, and the
 # <!--#stars--> field generator), expanded by assets/tools/svgpp.awk. The
-# expanded SVG is rendered with rsvg-convert; text is set in DejaVu Sans, so
-# the game itself needs no font. Runs give the same files on every run; the
-# PNGs are committed, so players never need these tools.
+# expanded SVG is rendered with rsvg-convert; text is set in DejaVu Sans and
+# DejaVu Sans Condensed, so the game itself needs no font. Every run gives the
+# same files; the PNGs are committed, so players never need these tools.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,19 +18,25 @@ out=$root/img
 # --- tools: rsvg-convert and the DejaVu fonts, from Debian ----------------
 need=()
 command -v rsvg-convert >/dev/null 2>&1 || need+=(librsvg2-bin)
-[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || need+=(fonts-dejavu-core)
+fonts=/usr/share/fonts/truetype/dejavu
+[ -f $fonts/DejaVuSans-Bold.ttf ] || need+=(fonts-dejavu-core)
+[ -f $fonts/DejaVuSansCondensed-Bold.ttf ] || need+=(fonts-dejavu-extra)
 command -v fc-list >/dev/null 2>&1 || need+=(fontconfig)
 if [ ${#need[@]} -gt 0 ]; then
   echo "render-assets: installing ${need[*]}" >&2
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-if ! fc-list : family | grep "DejaVu Sans" >/dev/null; then
-  echo "render-assets: fontconfig does not list DejaVu Sans; text would fall back to another font" >&2
-  exit 1
-fi
+# A missing face would silently fall back to another font.
+families=$(fc-list : family)
+for family in "DejaVu Sans" "DejaVu Sans Condensed"; do
+  if ! grep -q "$family" <<<"$families"; then
+    echo "render-assets: fontconfig does not list $family" >&2
+    exit 1
+  fi
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
