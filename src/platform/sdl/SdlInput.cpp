@@ -1,0 +1,177 @@
+// The SDL kit's input: held keys by physical key, game controllers standing
+// in for keys, the kit's own fullscreen keys, and random numbers.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlKitState.h"
+
+namespace {
+
+// Keyboard codes the game reads, by physical key, so other layouts use the
+// same keys.
+struct KeyBinding {
+    int code;
+    SDL_Scancode scancode;
+};
+constexpr KeyBinding KeyBindings[] = {
+    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN},
+    {Key::Z, SDL_SCANCODE_Z},        {Key::X, SDL_SCANCODE_X},
+    {Key::C, SDL_SCANCODE_C},        {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},
+    {Key::Right, SDL_SCANCODE_RIGHT}, {Key::End, SDL_SCANCODE_END},
+    {Key::Down, SDL_SCANCODE_DOWN},
+};
+
+// Controller buttons standing in for keys.
+struct ButtonBinding {
+    int code;
+    SDL_GameControllerButton button;
+};
+constexpr ButtonBinding ButtonBindings[] = {
+    {Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP},       {Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {Key::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT},   {Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {Key::Space, SDL_CONTROLLER_BUTTON_A},          {Key::Z, SDL_CONTROLLER_BUTTON_X},
+    {Key::X, SDL_CONTROLLER_BUTTON_Y},              {Key::C, SDL_CONTROLLER_BUTTON_B},
+    {Key::Enter, SDL_CONTROLLER_BUTTON_START},      {Key::Esc, SDL_CONTROLLER_BUTTON_BACK},
+};
+
+// The left stick holds an arrow once pushed past about a quarter of its
+// travel, so a worn stick resting off centre holds nothing.
+constexpr int StickDeadZone = 8000;
+
+bool StickHolds(SDL_GameController* controller, int code)
+{
+    const int x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    switch (code) {
+    case Key::Left: return x < -StickDeadZone;
+    case Key::Right: return x > StickDeadZone;
+    case Key::Up: return y < -StickDeadZone;
+    case Key::Down: return y > StickDeadZone;
+    default: return false;
+    }
+}
+
+bool ControllerHolds(int code)
+{
+    for (SDL_GameController* controller : sdlKit.controllers) {
+        for (const ButtonBinding& b : ButtonBindings)
+            if (b.code == code && SDL_GameControllerGetButton(controller, b.button))
+                return true;
+        if (StickHolds(controller, code))
+            return true;
+    }
+    return false;
+}
+
+void HandleKey(const SDL_KeyboardEvent& key)
+{
+    const SDL_Scancode scancode = key.keysym.scancode;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
+        return;
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool isEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (down && !key.repeat) {
+        // F11 and Alt+Enter are the kit's own: they switch fullscreen and
+        // the game never sees them.
+        if (scancode == SDL_SCANCODE_F11) {
+            SdlToggleFullscreen();
+        } else if (isEnter && (key.keysym.mod & KMOD_ALT)) {
+            SdlToggleFullscreen();
+            if (scancode == SDL_SCANCODE_RETURN)
+                sdlKit.enterSwallowed = true;
+            return;
+        }
+    }
+    if (!down && scancode == SDL_SCANCODE_RETURN)
+        sdlKit.enterSwallowed = false;
+    sdlKit.held[scancode] = down;
+}
+
+}  // namespace
+
+void SdlResetKeys()
+{
+    std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), false);
+    sdlKit.enterSwallowed = false;
+}
+
+// Held keys follow the key events the kit handles (SDL's own keyboard
+// state ignores events that did not come from a device).
+void SdlHandleInputEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(event.key);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        SdlOpenController(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto& list = sdlKit.controllers;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            SDL_Joystick* joystick = SDL_GameControllerGetJoystick(*it);
+            if (joystick && SDL_JoystickInstanceID(joystick) == event.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                list.erase(it);
+                break;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlOpenController(int joystickIndex)
+{
+    if (!SDL_IsGameController(joystickIndex))
+        return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(joystickIndex);
+    for (SDL_GameController* open : sdlKit.controllers)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id)
+            return;
+    if (SDL_GameController* controller = SDL_GameControllerOpen(joystickIndex))
+        sdlKit.controllers.push_back(controller);
+}
+
+void SdlCloseControllers()
+{
+    for (SDL_GameController* controller : sdlKit.controllers)
+        SDL_GameControllerClose(controller);
+    sdlKit.controllers.clear();
+}
+
+// --- the kit operations ---
+
+int IsKeyDown(int keyCode)
+{
+    for (const KeyBinding& k : KeyBindings) {
+        if (k.code != keyCode)
+            continue;
+        if (keyCode == Key::Enter && sdlKit.enterSwallowed)
+            return ControllerHolds(keyCode) ? 1 : 0;
+        return sdlKit.held[k.scancode] || ControllerHolds(keyCode) ? 1 : 0;
+    }
+    return 0;
+}
+
+int RandomUpTo(int n)
+{
+    // Seeded once, from the system's entropy and the clock.
+    static std::mt19937 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(),
+                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937(seed);
+    }();
+    if (n <= 0)
+        return 0;
+    return std::uniform_int_distribution<int>(0, n)(generator);
+}

@@ -1,0 +1,262 @@
+// The SDL kit's pictures and drawing: PNG files decoded once per file and
+// shared by all their handles, plain, turned and faded draws, and boxes.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlKitState.h"
+
+#ifndef LANEWARDEN_DATA_DIR
+#define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
+#endif
+
+namespace {
+
+// Relative picture paths ("img/Boss.png") are read from the working
+// directory when it has an img/ folder, else from beside the executable,
+// else from the installed data folder, so a launcher finds the pictures.
+const std::string& ImageRoot()
+{
+    if (sdlKit.imageRootChosen)
+        return sdlKit.imageRoot;
+    sdlKit.imageRootChosen = true;
+    std::vector<std::string> roots{""};
+    if (char* base = SDL_GetBasePath()) {
+        roots.emplace_back(base);
+        SDL_free(base);
+    }
+    roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
+    for (const std::string& root : roots) {
+        std::error_code error;
+        if (std::filesystem::is_directory(root + "img", error)) {
+            sdlKit.imageRoot = root;
+            return sdlKit.imageRoot;
+        }
+    }
+    sdlKit.imageRoot.clear();
+    return sdlKit.imageRoot;
+}
+
+std::string Resolve(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    return ImageRoot() + path;
+}
+
+// No pixel less than fully opaque: such a picture is copied, never blended,
+// which gives the same pixels far faster.
+bool AllOpaque(const SDL_Surface* argb)
+{
+    for (int y = 0; y < argb->h; y++) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          y * argb->pitch);
+        for (int x = 0; x < argb->w; x++)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
+bool MakeTexture(SdlPicture& picture)
+{
+    if (!picture.surface || !sdlKit.renderer)
+        return picture.texture != nullptr;
+    SDL_Surface* surface = picture.surface;
+    picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (picture.texture) {
+        SDL_UpdateTexture(picture.texture, nullptr, surface->pixels, surface->pitch);
+        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    } else {
+        std::fprintf(stderr, "lanewarden: picture \"%s\" not loaded: %s\n", picture.path.c_str(),
+                     SDL_GetError());
+        picture.width = picture.height = 0;
+    }
+    SDL_FreeSurface(surface);
+    picture.surface = nullptr;
+    return picture.texture != nullptr;
+}
+
+// Decodes one file into 32-bit ARGB (SDL's fast blending format). A file
+// that cannot be read or decoded still makes a picture: it draws nothing,
+// measures 0 x 0 and is reported once on standard error.
+SdlPicture Decode(const std::string& path)
+{
+    SdlPicture picture;
+    picture.path = path;
+    const std::string file = Resolve(path);
+    const std::string shown = file == path ? "\"" + path + "\"" : "\"" + path + "\" (" + file + ")";
+
+    FILE* stream = std::fopen(file.c_str(), "rb");
+    if (!stream) {
+        std::fprintf(stderr, "lanewarden: picture %s not loaded: %s\n", shown.c_str(),
+                     std::strerror(errno));
+        return picture;
+    }
+    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromFP(stream, SDL_TRUE), 1);
+    SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) {
+        std::fprintf(stderr, "lanewarden: picture %s not loaded: %s\n", shown.c_str(),
+                     decoded ? SDL_GetError() : IMG_GetError());
+        SDL_FreeSurface(decoded);
+        return picture;
+    }
+    SDL_FreeSurface(decoded);
+    picture.surface = argb;
+    picture.width = argb->w;
+    picture.height = argb->h;
+    picture.opaque = AllOpaque(argb);
+    return picture;
+}
+
+// The picture of a handle, with its texture made; null if it draws nothing.
+SdlPicture* Drawable(ImageHandle image)
+{
+    if (!sdlKit.started || image < 0 || static_cast<size_t>(image) >= sdlKit.pictureOfHandle.size())
+        return nullptr;
+    SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
+    return MakeTexture(picture) ? &picture : nullptr;
+}
+
+// The opacity that SetBlend asks for the draws that follow.
+int Opacity()
+{
+    return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
+}
+
+// Sets the texture up for one draw; false when the draw would show nothing.
+bool Prepare(const SdlPicture& picture, bool transparent)
+{
+    const int opacity = Opacity();
+    if (opacity <= 0)
+        return false;
+    // Transparency off copies the picture's colours as they are. (Faded, a
+    // picture with transparent pixels still uses them: no renderer of SDL's
+    // can fade while ignoring a texture's own alpha.)
+    const bool blend = opacity < 255 || (transparent && !picture.opaque);
+    SDL_SetTextureBlendMode(picture.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(picture.texture, static_cast<Uint8>(opacity));
+    return true;
+}
+
+}  // namespace
+
+void SdlMakePendingTextures()
+{
+    for (SdlPicture& picture : sdlKit.pictures)
+        MakeTexture(picture);
+}
+
+void SdlFreePictures()
+{
+    for (SdlPicture& picture : sdlKit.pictures) {
+        if (picture.texture)
+            SDL_DestroyTexture(picture.texture);
+        SDL_FreeSurface(picture.surface);
+    }
+    sdlKit.pictures.clear();
+    sdlKit.pictureByPath.clear();
+    sdlKit.pictureOfHandle.clear();
+    sdlKit.imageRootChosen = false;
+}
+
+// --- the kit operations ---
+
+ImageHandle LoadImage(const char* path)
+{
+    const std::string given = path ? path : "";
+    auto found = sdlKit.pictureByPath.find(given);
+    int index;
+    if (found != sdlKit.pictureByPath.end()) {
+        index = found->second;
+    } else {
+        index = static_cast<int>(sdlKit.pictures.size());
+        sdlKit.pictures.push_back(Decode(given));
+        sdlKit.pictureByPath.emplace(given, index);
+        MakeTexture(sdlKit.pictures.back());
+    }
+    sdlKit.pictureOfHandle.push_back(index);
+    return static_cast<ImageHandle>(sdlKit.pictureOfHandle.size() - 1);
+}
+
+void GetImageSize(ImageHandle image, int* width, int* height)
+{
+    int w = 0, h = 0;
+    if (image >= 0 && static_cast<size_t>(image) < sdlKit.pictureOfHandle.size()) {
+        const SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
+        w = picture.width;
+        h = picture.height;
+    }
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+void DrawImage(int x, int y, ImageHandle image, bool transparent)
+{
+    SdlPicture* picture = Drawable(image);
+    if (!picture || !Prepare(*picture, transparent))
+        return;
+    const SDL_Rect to{x, y, picture->width, picture->height};
+    SDL_RenderCopy(sdlKit.renderer, picture->texture, nullptr, &to);
+}
+
+// Flips mirror the picture first; (cx, cy) is then a point of the mirrored
+// picture. Positive angles turn clockwise on screen (y points down).
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
+                      ImageHandle image, bool transparent, bool flipX, bool flipY)
+{
+    SdlPicture* picture = Drawable(image);
+    if (!picture || !Prepare(*picture, transparent))
+        return;
+    const float s = static_cast<float>(scale);
+    const SDL_FRect to{static_cast<float>(x) - static_cast<float>(cx) * s,
+                       static_cast<float>(y) - static_cast<float>(cy) * s,
+                       static_cast<float>(picture->width) * s, static_cast<float>(picture->height) * s};
+    if (angle == 0.0 && !flipX && !flipY) {
+        // Unturned: a plain copy, much cheaper for the software renderer.
+        SDL_RenderCopyF(sdlKit.renderer, picture->texture, nullptr, &to);
+        return;
+    }
+    const SDL_FPoint centre{static_cast<float>(cx) * s, static_cast<float>(cy) * s};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdlKit.renderer, picture->texture, nullptr, &to, angle * 180.0 / M_PI, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SetBlend(int mode, int param)
+{
+    sdlKit.blendMode = mode;
+    sdlKit.blendOpacity = param < 0 ? 0 : param > 255 ? 255 : param;
+}
+
+KitColor MakeColor(int red, int green, int blue)
+{
+    auto c = [](int v) { return static_cast<KitColor>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (c(red) << 16) | (c(green) << 8) | c(blue);
+}
+
+void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
+{
+    const int opacity = Opacity();
+    if (!sdlKit.started || x2 <= x1 || y2 <= y1 || opacity <= 0)
+        return;
+    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_SetRenderDrawBlendMode(renderer, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                           static_cast<Uint8>(color), static_cast<Uint8>(opacity));
+    const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
+    if (filled)
+        SDL_RenderFillRect(renderer, &box);
+    else
+        SDL_RenderDrawRect(renderer, &box);
+}

@@ -1,0 +1,501 @@
+// The SDL kit's window and frame: start and end, the renderer, the logical
+// back buffer shown letterboxed in a resizable window, fullscreen, focus and
+// the 60 frames per second pacing.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <thread>
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlKit.h"
+#include "platform/sdl/SdlKitState.h"
+
+SdlKitState sdlKit;
+
+namespace {
+
+constexpr const char* WindowTitle = "LANEWARDEN";
+
+// The OpenGL renderer string of this machine ("" when there is no OpenGL),
+// read through a hidden window so the game's own window stays untouched.
+std::string OpenGLRendererString()
+{
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return "";
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int GlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (const unsigned char* text = getString ? getString(GlRenderer) : nullptr)
+            name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+// Mesa's llvmpipe and friends draw on the CPU, several times slower than
+// SDL's own software renderer at this size.
+bool IsSoftwareRasteriser(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The largest size of the logical aspect that fits the desktop's usable
+// area, and never more than the logical size itself.
+void FitWindowSize(int* width, int* height)
+{
+    *width = sdlKit.logicalWidth;
+    *height = sdlKit.logicalHeight;
+    SDL_Rect usable;
+    int display = sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0;
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sdlKit.window && SDL_GetWindowBordersSize(sdlKit.window, &top, &left, &bottom, &right) == 0) {
+        usable.w -= left + right;
+        usable.h -= top + bottom;
+    }
+    if (usable.w <= 0 || usable.h <= 0 || (*width <= usable.w && *height <= usable.h))
+        return;
+    const long long lw = sdlKit.logicalWidth, lh = sdlKit.logicalHeight;
+    if (usable.w * lh <= usable.h * lw) {
+        *width = usable.w;
+        *height = static_cast<int>(usable.w * lh / lw);
+    } else {
+        *height = usable.h;
+        *width = static_cast<int>(usable.h * lw / lh);
+    }
+}
+
+bool IsFullscreen()
+{
+    return sdlKit.window && (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The window keeps the logical size where the desktop holds it.
+void SizeWindow()
+{
+    if (!sdlKit.window || IsFullscreen())
+        return;
+    int width, height;
+    FitWindowSize(&width, &height);
+    SDL_SetWindowSize(sdlKit.window, width, height);
+    SDL_SetWindowPosition(sdlKit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool MakeBackBuffer()
+{
+    if (sdlKit.back)
+        SDL_DestroyTexture(sdlKit.back);
+    // The software renderer copies the back buffer to the window fastest
+    // when both share one pixel format.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (sdlKit.rendererName == "software") {
+        Uint32 windowFormat = SDL_GetWindowPixelFormat(sdlKit.window);
+        if (SDL_BITSPERPIXEL(windowFormat) == 32 && !SDL_ISPIXELFORMAT_INDEXED(windowFormat))
+            format = windowFormat;
+    }
+    sdlKit.back = SDL_CreateTexture(sdlKit.renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                    sdlKit.logicalWidth, sdlKit.logicalHeight);
+    if (!sdlKit.back) {
+        std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(sdlKit.back, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(sdlKit.back, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlKit.renderer);
+    return true;
+}
+
+// Vsync paces only when the display runs at the game's rate; any other
+// display, and the software renderer, is paced by deadlines.
+void ChooseVsync()
+{
+    bool want = false;
+    if (sdlKit.pacing && sdlKit.rendererName != "software") {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(sdlKit.window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+            want = std::abs(mode.refresh_rate - sdlKit.frameRate) <= 1;
+    }
+    if (want != sdlKit.vsync || want)
+        sdlKit.vsync = SDL_RenderSetVSync(sdlKit.renderer, want ? 1 : 0) == 0 && want;
+    sdlKit.fastVsyncFrames = 0;
+    sdlKit.deadlineFrames = 0;
+    sdlKit.epoch = SdlKitState::Clock::now();
+}
+
+bool OpenWindowAndRenderer()
+{
+    // A real GPU where there is one; where the only OpenGL runs on the CPU,
+    // SDL's software renderer, which is far faster at this size. A renderer
+    // named in SDL_RENDER_DRIVER is used as asked.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string glName;
+    bool software;
+    if (forced && *forced) {
+        software = SDL_strcasecmp(forced, "software") == 0;
+    } else {
+        glName = OpenGLRendererString();
+        software = glName.empty() || IsSoftwareRasteriser(glName);
+    }
+    // The software renderer presents straight to the X11 window this way,
+    // not through an extra OpenGL texture.
+    if (software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    int width, height;
+    FitWindowSize(&width, &height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (!sdlKit.windowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlKit.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, flags);
+    if (!sdlKit.window) {
+        std::fprintf(stderr, "lanewarden: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(sdlKit.window, 320, 180);
+
+    Uint32 kind = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1, kind | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlKit.renderer && !software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
+                                             SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        glName.clear();
+    }
+    if (!sdlKit.renderer) {
+        std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdlKit.renderer, &info);
+    sdlKit.rendererName = info.name;
+    if (!glName.empty() && sdlKit.rendererName.rfind("opengl", 0) == 0)
+        sdlKit.rendererName += " (" + glName + ")";
+    return MakeBackBuffer();
+}
+
+void CloseWindowAndRenderer()
+{
+    SdlFreePictures();
+    if (sdlKit.back)
+        SDL_DestroyTexture(sdlKit.back);
+    if (sdlKit.renderer)
+        SDL_DestroyRenderer(sdlKit.renderer);
+    if (sdlKit.window)
+        SDL_DestroyWindow(sdlKit.window);
+    sdlKit.back = nullptr;
+    sdlKit.renderer = nullptr;
+    sdlKit.window = nullptr;
+    sdlKit.rendererName.clear();
+}
+
+// The back buffer scaled into the window, letterboxed, never stretched.
+SDL_Rect Letterbox(int width, int height)
+{
+    const long long lw = sdlKit.logicalWidth, lh = sdlKit.logicalHeight;
+    SDL_Rect box{0, 0, width, height};
+    if (width * lh > height * lw)
+        box.w = static_cast<int>((height * lw + lh / 2) / lh);
+    else
+        box.h = static_cast<int>((width * lh + lw / 2) / lw);
+    box.x = (width - box.w) / 2;
+    box.y = (height - box.h) / 2;
+    return box;
+}
+
+void Present()
+{
+    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_SetRenderTarget(renderer, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Rect box = Letterbox(width, height);
+    if (box.w != width || box.h != height) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, sdlKit.back, nullptr, &box);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, sdlKit.back);
+}
+
+SdlKitState::Clock::duration FrameTime(long long frames)
+{
+    return std::chrono::nanoseconds(frames * 1'000'000'000LL / sdlKit.frameRate);
+}
+
+// Waits for the next 1/60 s deadline. Deadlines are whole frames from one
+// epoch, so rounding never adds up; after a stall of more than a frame the
+// schedule starts afresh instead of racing through the missed frames.
+void WaitForDeadline()
+{
+    const auto now = SdlKitState::Clock::now();
+    const auto deadline = sdlKit.epoch + FrameTime(sdlKit.deadlineFrames + 1);
+    if (sdlKit.deadlineFrames == 0 && sdlKit.epoch.time_since_epoch().count() == 0) {
+        sdlKit.epoch = now;
+        return;
+    }
+    if (now > deadline + FrameTime(1)) {
+        sdlKit.epoch = now;
+        sdlKit.deadlineFrames = 0;
+        return;
+    }
+    if (now < deadline)
+        std::this_thread::sleep_until(deadline);
+    sdlKit.deadlineFrames++;
+}
+
+// A display that claims 60 Hz but whose presents return at once (a
+// compositor that drops vsync, a hidden window) falls back to deadlines.
+void CheckVsync()
+{
+    const auto now = SdlKitState::Clock::now();
+    const auto interval = now - sdlKit.lastPresent;
+    sdlKit.lastPresent = now;
+    if (interval < FrameTime(1) * 6 / 10)
+        sdlKit.fastVsyncFrames++;
+    else
+        sdlKit.fastVsyncFrames = 0;
+    if (sdlKit.fastVsyncFrames >= 20) {
+        SDL_RenderSetVSync(sdlKit.renderer, 0);
+        sdlKit.vsync = false;
+        sdlKit.deadlineFrames = 0;
+        sdlKit.epoch = now;
+    }
+}
+
+bool Paused()
+{
+    return sdlKit.hadFocus && (!sdlKit.focused || sdlKit.minimized);
+}
+
+// Once the player has switched away, the game waits here, still handling
+// the window's messages, until the window has focus again or is closed.
+void WaitWhilePaused()
+{
+    if (!Paused())
+        return;
+    while (Paused() && !sdlKit.quit && !sdlKit.ended) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250))
+            SdlHandleEvent(event);
+    }
+    sdlKit.deadlineFrames = 0;
+    sdlKit.epoch = SdlKitState::Clock::now();
+}
+
+}  // namespace
+
+void SdlToggleFullscreen()
+{
+    if (!sdlKit.window)
+        return;
+    bool full = IsFullscreen();
+    SDL_SetWindowFullscreen(sdlKit.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlHandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        sdlKit.quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            sdlKit.quit = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            sdlKit.hadFocus = true;
+            sdlKit.focused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdlKit.focused = false;
+            SdlResetKeys();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            sdlKit.minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            sdlKit.minimized = false;
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (sdlKit.renderer)
+                ChooseVsync();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        SdlHandleInputEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        SdlHandleEvent(event);
+}
+
+// --- the kit operations ---
+
+void SetWindowed(bool windowed)
+{
+    sdlKit.windowed = windowed;
+    if (sdlKit.window && windowed == IsFullscreen())
+        SdlToggleFullscreen();
+}
+
+int InitKit()
+{
+    if (sdlKit.started)
+        return 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "lanewarden: cannot start SDL: %s\n", SDL_GetError());
+        return -1;
+    }
+    // A machine without controller support still plays by keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        std::fprintf(stderr, "lanewarden: PNG support missing: %s\n", IMG_GetError());
+
+    sdlKit.ended = false;
+    sdlKit.quit = false;
+    sdlKit.hadFocus = sdlKit.focused = sdlKit.minimized = false;
+    SdlResetKeys();
+    if (!OpenWindowAndRenderer()) {
+        CloseWindowAndRenderer();
+        IMG_Quit();
+        SDL_Quit();
+        return -1;
+    }
+    sdlKit.started = true;
+    ChooseVsync();
+    SDL_ShowWindow(sdlKit.window);
+    // A window manager adds its borders once the window is shown; keep the
+    // whole window inside the desktop.
+    SizeWindow();
+    Present();
+    SdlMakePendingTextures();
+    return 0;
+}
+
+void SetDrawTargetBack()
+{
+    if (sdlKit.started)
+        SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+}
+
+int SetScreenMode(int width, int height, int, int refreshRate)
+{
+    if (width <= 0 || height <= 0)
+        return -1;
+    sdlKit.frameRate = refreshRate > 0 ? refreshRate : 60;
+    bool resized = width != sdlKit.logicalWidth || height != sdlKit.logicalHeight;
+    sdlKit.logicalWidth = width;
+    sdlKit.logicalHeight = height;
+    if (!sdlKit.started)
+        return 0;
+    if (resized) {
+        if (!MakeBackBuffer())
+            return -1;
+        SizeWindow();
+    }
+    ChooseVsync();
+    return 0;
+}
+
+int PumpMessages()
+{
+    if (sdlKit.ended || !sdlKit.started)
+        return -1;
+    SdlPumpEvents();
+    return sdlKit.quit ? -1 : 0;
+}
+
+void ClearScreen()
+{
+    if (!sdlKit.started)
+        return;
+    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlKit.renderer);
+}
+
+int FlipScreen()
+{
+    if (!sdlKit.started)
+        return -1;
+    if (sdlKit.pacing && !sdlKit.vsync)
+        WaitForDeadline();
+    Present();
+    if (sdlKit.pacing && sdlKit.vsync)
+        CheckVsync();
+    SdlPumpEvents();
+    WaitWhilePaused();
+    return 0;
+}
+
+void EndKit()
+{
+    if (sdlKit.started) {
+        SdlCloseControllers();
+        CloseWindowAndRenderer();
+        IMG_Quit();
+        SDL_Quit();
+    }
+    sdlKit.started = false;
+    sdlKit.ended = true;
+    SdlResetKeys();
+}
+
+// --- extras for tools and tests ---
+
+void SdlKitSetPacing(bool on)
+{
+    sdlKit.pacing = on;
+    if (sdlKit.started)
+        ChooseVsync();
+}
+
+std::string SdlKitRendererName()
+{
+    return sdlKit.started ? sdlKit.rendererName : std::string();
+}
+
+bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height)
+{
+    if (!sdlKit.started)
+        return false;
+    *width = sdlKit.logicalWidth;
+    *height = sdlKit.logicalHeight;
+    pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    return SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                pixels->data(), *width * 4) == 0;
+}
