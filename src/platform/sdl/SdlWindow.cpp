@@ -358,6 +358,10 @@ void SdlHandleEvent(const SDL_Event& event)
 
 void SdlPumpEvents()
 {
+    // A resize handled while draws are still queued would send them to the
+    // window instead of the back buffer.
+    if (sdlKit.renderer)
+        SDL_RenderFlush(sdlKit.renderer);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         SdlHandleEvent(event);

@@ -1,0 +1,153 @@
+// The real SDL kit's window and frames: pacing, focus, closing and ending.
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl/SdlKitState.h"
+#include "sdl/SdlKitFixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsFor(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Flips(int count)
+{
+    for (int i = 0; i < count; i++) {
+        ClearScreen();
+        FillBox(i, 0, i + 10, 10, MakeColor(255, 255, 255), true);
+        FlipScreen();
+        PumpMessages();
+    }
+}
+
+using KitFrameTest = SdlKitTest;
+
+TEST_F(KitFrameTest, OpensAResizableWindowAtTheLogicalSize)
+{
+    ASSERT_NE(sdlKit.window, nullptr);
+    EXPECT_NE(SdlKitRendererName(), "");
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlKit.window, &width, &height);
+    // The desktop may be smaller than the field; the aspect stays.
+    EXPECT_LE(width, 1920);
+    EXPECT_NEAR(static_cast<double>(width) / height, 16.0 / 9.0, 0.01);
+    EXPECT_EQ(PumpMessages(), 0);
+}
+
+TEST_F(KitFrameTest, SixtyFlipsTakeOneSecond)
+{
+    Flips(1);  // the schedule starts at the first flip
+    EXPECT_NEAR(SecondsFor([] { Flips(60); }), 1.0, 0.1);
+}
+
+TEST_F(KitFrameTest, AfterAStallThePaceResumesWithoutRacing)
+{
+    Flips(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The missed 18 frames are not made up: 30 frames still take 0.5 s.
+    EXPECT_NEAR(SecondsFor([] { Flips(30); }), 0.5, 0.06);
+}
+
+TEST_F(KitFrameTest, PacingOffFlipsAtOnce)
+{
+    SdlKitSetPacing(false);
+    EXPECT_LT(SecondsFor([] { Flips(30); }), 0.4);
+    SdlKitSetPacing(true);
+    Flips(1);
+    EXPECT_NEAR(SecondsFor([] { Flips(30); }), 0.5, 0.06);
+}
+
+// Focus: the game waits in the flip while the player is away, but only
+// once the window has had focus at all, and closing still ends it.
+struct FocusCase {
+    const char* name;
+    std::vector<SDL_WindowEventID> before;  // window events before the flip
+    Uint32 laterEvent;                      // pushed 300 ms into the flip (0: none)
+    SDL_WindowEventID laterWindowEvent;
+    bool waits;
+    bool closes;
+};
+
+class KitFocusTest : public SdlKitTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
+{
+    const FocusCase& c = GetParam();
+    PumpMessages();
+    sdlKit.hadFocus = sdlKit.focused = false;  // whatever the X server did
+    for (SDL_WindowEventID id : c.before)
+        PushWindowEvent(id);
+    PumpMessages();
+
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event event{};
+        event.type = c.laterEvent ? c.laterEvent : Uint32{SDL_USEREVENT};
+        event.window.event = static_cast<Uint8>(c.laterWindowEvent);
+        SDL_PushEvent(&event);
+    });
+    const double took = SecondsFor([] { FlipScreen(); });
+    later.join();
+
+    if (c.waits)
+        EXPECT_GT(took, 0.25);
+    else
+        EXPECT_LT(took, 0.2);
+    EXPECT_EQ(PumpMessages() != 0, c.closes);
+}
+
+const FocusCase FocusCases[] = {
+    {"NeverFocused", {SDL_WINDOWEVENT_FOCUS_LOST}, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+    {"Focused", {SDL_WINDOWEVENT_FOCUS_GAINED}, 0, SDL_WINDOWEVENT_NONE, false, false},
+    {"LostUntilRegained", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
+    {"MinimisedUntilRestored", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED},
+     SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true, false},
+    {"LostThenClosed", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, true, true},
+    {"LostThenQuit", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_QUIT, SDL_WINDOWEVENT_NONE, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitFocusTest, ::testing::ValuesIn(FocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitFrameTest, ClosingTheWindowEndsTheLoop)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_NE(PumpMessages(), 0);
+}
+
+TEST_F(KitFrameTest, AfterEndKitNothingIsShownAndTheLoopEnds)
+{
+    const ImageHandle picture =
+        LoadImage(writePng("p.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; }).c_str());
+    EndKit();
+    EXPECT_EQ(sdlKit.window, nullptr);
+    EXPECT_NE(PumpMessages(), 0);
+    EXPECT_NE(PumpMessages(), 0);
+    // Flips return at once; drawing and keys are harmless.
+    EXPECT_LT(SecondsFor([&] {
+                  for (int i = 0; i < 10; i++) {
+                      ClearScreen();
+                      DrawImage(0, 0, picture, true);
+                      FillBox(0, 0, 5, 5, MakeColor(1, 2, 3), true);
+                      FlipScreen();
+                  }
+              }),
+              0.05);
+    EXPECT_EQ(IsKeyDown(Key::Esc), 0);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(SdlKitReadBackBuffer(&pixels, &w, &h));
+}
+
+}  // namespace

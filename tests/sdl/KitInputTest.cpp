@@ -1,0 +1,208 @@
+// Keys and controllers in the real SDL kit, fed through SDL's own event
+// queue, and its random numbers.
+#include <map>
+
+#include "platform/sdl/SdlKitState.h"
+#include "sdl/SdlKitFixture.h"
+
+namespace {
+
+struct KeyCase {
+    int code;
+    SDL_Scancode scancode;
+};
+
+const KeyCase GameKeys[] = {
+    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN}, {Key::Z, SDL_SCANCODE_Z},
+    {Key::X, SDL_SCANCODE_X},        {Key::C, SDL_SCANCODE_C},          {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
+    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},
+};
+
+// The codes that answer, among every code 0..255 and a few beyond.
+std::vector<int> HeldCodes()
+{
+    std::vector<int> held;
+    for (int code = -1; code <= 300; code++)
+        if (IsKeyDown(code))
+            held.push_back(code);
+    return held;
+}
+
+bool Fullscreen()
+{
+    return (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+using KitInputTest = SdlKitTest;
+
+TEST_F(KitInputTest, EachGameKeyAnswersOnlyToItsOwnPhysicalKey)
+{
+    PumpMessages();
+    ASSERT_EQ(HeldCodes(), std::vector<int>{});
+    for (const KeyCase& k : GameKeys) {
+        SCOPED_TRACE(k.code);
+        PushKey(k.scancode, true);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{k.code});
+        PushKey(k.scancode, false);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    }
+}
+
+TEST_F(KitInputTest, OtherKeysAnswerNothing)
+{
+    for (SDL_Scancode other : {SDL_SCANCODE_A, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_8, SDL_SCANCODE_1,
+                               SDL_SCANCODE_LALT, SDL_SCANCODE_F1})
+        PushKey(other, true);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
+TEST_F(KitInputTest, HeldKeysAreLetGoWhenFocusIsLost)
+{
+    PushKey(SDL_SCANCODE_SPACE, true);
+    PushKey(SDL_SCANCODE_LEFT, true);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), (std::vector<int>{Key::Space, Key::Left}));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
+// F11 and Alt+Enter belong to the kit: they switch fullscreen and the game
+// never sees them, not even the Enter of Alt+Enter while it stays held.
+TEST_F(KitInputTest, FullscreenKeysAreTheKitsOwn)
+{
+    struct Press {
+        SDL_Scancode scancode;
+        Uint16 mod;
+    };
+    for (const Press& p : {Press{SDL_SCANCODE_F11, KMOD_NONE}, Press{SDL_SCANCODE_RETURN, KMOD_LALT},
+                           Press{SDL_SCANCODE_RETURN, KMOD_RALT}}) {
+        SCOPED_TRACE(p.scancode);
+        const bool before = Fullscreen();
+        PushKey(p.scancode, true, p.mod);
+        PumpMessages();
+        EXPECT_NE(Fullscreen(), before);
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+        PushKey(p.scancode, false, p.mod);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    }
+    // Enter on its own is the game's again.
+    PushKey(SDL_SCANCODE_RETURN, true);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Enter});
+}
+
+TEST_F(KitInputTest, FullscreenAndBackKeepsTheLogicalBuffer)
+{
+    PushKey(SDL_SCANCODE_F11, true);
+    PushKey(SDL_SCANCODE_F11, false);
+    PumpMessages();
+    FillBox(10, 10, 20, 20, MakeColor(0, 255, 0), true);
+    FlipScreen();
+    PushKey(SDL_SCANCODE_F11, true);
+    PushKey(SDL_SCANCODE_F11, false);
+    PumpMessages();
+    FlipScreen();
+    EXPECT_FALSE(Fullscreen());
+    readBack();
+    EXPECT_TRUE(Near(pixel(15, 15), Rgb{0, 255, 0}));
+}
+
+// A controller plugged in while the game runs holds keys too.
+TEST_F(KitInputTest, HotPluggedControllerHoldsKeys)
+{
+    // SDL drops controller input while no window of its own has focus, and
+    // a test's window may never get it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test Pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    PumpMessages();
+    ASSERT_EQ(sdlKit.controllers.size(), 1u);
+
+    struct ButtonCase {
+        SDL_GameControllerButton button;
+        int code;
+    };
+    const ButtonCase buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+        {SDL_CONTROLLER_BUTTON_A, Key::Space},          {SDL_CONTROLLER_BUTTON_X, Key::Z},
+        {SDL_CONTROLLER_BUTTON_Y, Key::X},              {SDL_CONTROLLER_BUTTON_B, Key::C},
+        {SDL_CONTROLLER_BUTTON_START, Key::Enter},      {SDL_CONTROLLER_BUTTON_BACK, Key::Esc},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1},       {SDL_CONTROLLER_BUTTON_GUIDE, -1},
+    };
+    for (const ButtonCase& b : buttons) {
+        SCOPED_TRACE(b.button);
+        SDL_JoystickSetVirtualButton(pad, b.button, SDL_PRESSED);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), b.code < 0 ? std::vector<int>{} : std::vector<int>{b.code});
+        SDL_JoystickSetVirtualButton(pad, b.button, SDL_RELEASED);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    }
+
+    struct StickCase {
+        Sint16 x, y;
+        std::vector<int> codes;
+    };
+    const StickCase sticks[] = {
+        {0, 0, {}},
+        {7000, -7000, {}},  // inside the dead zone
+        {20000, 0, {Key::Right}},
+        {-20000, 0, {Key::Left}},
+        {0, -20000, {Key::Up}},
+        {0, 32767, {Key::Down}},
+        {-20000, 20000, {Key::Left, Key::Down}},
+    };
+    for (const StickCase& s : sticks) {
+        SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y));
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, s.x);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, s.y);
+        PumpMessages();
+        std::vector<int> want = s.codes;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(HeldCodes(), want);
+    }
+
+    // Unplugged while the stick is pushed: nothing stays held.
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    PumpMessages();
+    EXPECT_EQ(sdlKit.controllers.size(), 0u);
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
+TEST(KitRandomTest, UniformOverZeroToNInclusive)
+{
+    for (int n : {-5, 0})
+        for (int i = 0; i < 100; i++)
+            EXPECT_EQ(RandomUpTo(n), 0);
+
+    for (int n : {1, 5, 29}) {
+        SCOPED_TRACE(n);
+        const int perValue = 2000;
+        std::map<int, int> counts;
+        for (int i = 0; i < perValue * (n + 1); i++)
+            counts[RandomUpTo(n)]++;
+        EXPECT_EQ(counts.begin()->first, 0);
+        EXPECT_EQ(counts.rbegin()->first, n);
+        EXPECT_EQ(counts.size(), static_cast<size_t>(n + 1));
+        for (const auto& [value, count] : counts)
+            EXPECT_NEAR(count, perValue, perValue / 5) << value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// Pictures in the real SDL kit: loading real PNG files, and what drawing
+// them puts into the back buffer.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "platform/sdl/SdlKitState.h"
+#include "sdl/SdlKitFixture.h"
+
+namespace {
+
+constexpr Rgb Black{0, 0, 0};
+constexpr Rgb Red{255, 0, 0};
+constexpr Rgb Blue{0, 0, 255};
+constexpr Rgb Green{0, 255, 0};
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Grey{50, 50, 50};
+
+class KitPictureTest : public SdlKitTest {
+protected:
+    void SetUp() override
+    {
+        SdlKitTest::SetUp();
+        // 40 x 20, opaque: left half red, right half blue.
+        halves = LoadImage(writePng("halves.png", 40, 20, [](int x, int) {
+                               return x < 20 ? 0xFFFF0000u : 0xFF0000FFu;
+                           }).c_str());
+        // 20 x 20: top half opaque green, bottom half fully transparent
+        // white.
+        cutout = LoadImage(writePng("cutout.png", 20, 20, [](int, int y) {
+                               return y < 10 ? 0xFF00FF00u : 0x00FFFFFFu;
+                           }).c_str());
+        ClearScreen();
+    }
+
+    ImageHandle halves = -1, cutout = -1;
+};
+
+// --- loading ---
+
+TEST_F(KitPictureTest, EveryLoadIsADistinctHandleAndOneFileIsDecodedOnce)
+{
+    const std::string good = writePng("good.png", 7, 3, [](int, int) { return 0xFF102030u; });
+    const std::string missing = (dir / "missing.png").string();
+    const std::string broken = (dir / "broken.png").string();
+    std::ofstream(broken) << "not a picture";
+
+    struct Case {
+        std::string path;
+        int width, height;
+        bool warned;
+    };
+    const Case cases[] = {{good, 7, 3, false}, {missing, 0, 0, true}, {broken, 0, 0, true}};
+
+    std::set<ImageHandle> handles{halves, cutout};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t decodedBefore = sdlKit.pictures.size();
+        ::testing::internal::CaptureStderr();
+        const ImageHandle first = LoadImage(c.path.c_str());
+        const ImageHandle second = LoadImage(c.path.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(handles.insert(first).second);
+        EXPECT_TRUE(handles.insert(second).second);
+        EXPECT_EQ(sdlKit.pictures.size(), decodedBefore + 1);
+        for (ImageHandle h : {first, second}) {
+            int w = -1, h2 = -1;
+            GetImageSize(h, &w, &h2);
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h2, c.height);
+        }
+        if (c.warned) {
+            // One line for the file, naming it, however often it is loaded.
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+TEST_F(KitPictureTest, MissingFileSaysWhyAndDrawsNothing)
+{
+    ::testing::internal::CaptureStderr();
+    const ImageHandle missing = LoadImage((dir / "nowhere.png").c_str());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+
+    FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+    DrawImage(10, 10, missing, true);
+    DrawImageRotated(50, 50, 0, 0, 1.0, 1.0, missing, true, false, false);
+    DrawImage(10, 10, 12345, true);  // never loaded
+    readBack();
+    for (int p : {0, 10, 30, 50, 99})
+        EXPECT_TRUE(Near(pixel(p, p), Grey)) << p;
+}
+
+TEST_F(KitPictureTest, RelativePathsAreReadFromTheFolderHoldingImg)
+{
+    // The working directory has an img/ folder: relative paths start there.
+    const auto home = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "img");
+    writePng("img/here.png", 5, 4, [](int, int) { return 0xFFFFFFFFu; });
+    sdlKit.imageRootChosen = false;
+    std::filesystem::current_path(dir);
+    const ImageHandle here = LoadImage("img/here.png");
+    std::filesystem::current_path(home);
+    int w = 0, h = 0;
+    GetImageSize(here, &w, &h);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 4);
+}
+
+// --- drawing ---
+
+struct Probe {
+    int x, y;
+    Rgb colour;
+};
+
+struct DrawCase {
+    const char* name;
+    std::function<void(ImageHandle halves, ImageHandle cutout)> draw;
+    std::vector<Probe> probes;
+    int tolerance;
+};
+
+class KitDrawTest : public KitPictureTest, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(KitDrawTest, BackBufferHoldsWhatWasDrawn)
+{
+    const DrawCase& c = GetParam();
+    c.draw(halves, cutout);
+    readBack();
+    for (const Probe& p : c.probes)
+        EXPECT_TRUE(Near(pixel(p.x, p.y), p.colour, c.tolerance)) << "at " << p.x << ", " << p.y;
+}
+
+const double Pi = std::acos(-1.0);
+
+const DrawCase DrawCases[] = {
+    {"PlainAtTopLeftCorner",
+     [](ImageHandle h, ImageHandle) { DrawImage(100, 50, h, true); },
+     {{100, 50, Red}, {119, 69, Red}, {120, 50, Blue}, {139, 69, Blue},
+      {99, 50, Black}, {140, 60, Black}, {100, 49, Black}, {110, 70, Black}},
+     0},
+    {"TransparentPixelsLeaveTheBackground",
+     [](ImageHandle, ImageHandle c) {
+         FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+         DrawImage(10, 10, c, true);
+     },
+     {{10, 10, Green}, {29, 19, Green}, {10, 20, Grey}, {29, 29, Grey}},
+     0},
+    {"TransparencyOffCopiesEveryPixel",
+     [](ImageHandle, ImageHandle c) {
+         FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+         DrawImage(10, 10, c, false);
+     },
+     {{10, 10, Green}, {10, 20, White}, {29, 29, White}, {30, 30, Grey}},
+     0},
+    {"OffScreenPartsAreClipped",
+     [](ImageHandle h, ImageHandle) {
+         DrawImage(-30, -10, h, true);
+         DrawImage(1900, 1070, h, true);
+     },
+     {{0, 0, Blue}, {9, 9, Blue}, {10, 0, Black}, {1900, 1070, Red}, {1919, 1079, Red}},
+     0},
+    {"HalfOpacityBlendsWithWhatIsBelow",
+     [](ImageHandle h, ImageHandle) {
+         SetBlend(BlendAlpha, 128);
+         DrawImage(100, 50, h, true);
+     },
+     {{105, 55, {128, 0, 0}}, {135, 65, {0, 0, 128}}},
+     2},
+    {"FullOpacityAndAboveAreOpaque",
+     [](ImageHandle h, ImageHandle) {
+         FillBox(0, 0, 400, 100, MakeColor(50, 50, 50), true);
+         SetBlend(BlendAlpha, 255);
+         DrawImage(100, 50, h, true);
+         SetBlend(BlendAlpha, 256);
+         DrawImage(200, 50, h, true);
+         SetBlend(BlendAlpha, 100000);
+         DrawImage(300, 50, h, true);
+     },
+     {{105, 55, Red}, {205, 55, Red}, {235, 55, Blue}, {305, 55, Red}, {335, 55, Blue}},
+     0},
+    {"ZeroOrLessOpacityDrawsNothing",
+     [](ImageHandle h, ImageHandle) {
+         FillBox(0, 0, 400, 100, MakeColor(50, 50, 50), true);
+         SetBlend(BlendAlpha, 0);
+         DrawImage(100, 50, h, true);
+         FillBox(100, 0, 140, 10, MakeColor(255, 255, 255), true);
+         SetBlend(BlendAlpha, -7);
+         DrawImage(200, 50, h, true);
+     },
+     {{105, 55, Grey}, {105, 5, Grey}, {205, 55, Grey}},
+     0},
+    {"BlendNoneIgnoresTheOpacity",
+     [](ImageHandle h, ImageHandle) {
+         SetBlend(BlendAlpha, 10);
+         SetBlend(BlendNone, 10);
+         DrawImage(100, 50, h, true);
+     },
+     {{105, 55, Red}},
+     0},
+    {"FadedCutoutKeepsItsTransparentPixels",
+     [](ImageHandle, ImageHandle c) {
+         FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+         SetBlend(BlendAlpha, 128);
+         DrawImage(10, 10, c, true);
+     },
+     {{15, 15, {25, 153, 25}}, {15, 25, Grey}},
+     2},
+    // Picture point (10, 10), the middle of the red half, on (300, 300),
+    // turned a quarter clockwise: the blue half now hangs below it.
+    {"RotatedAboutTheGivenPoint",
+     [](ImageHandle h, ImageHandle) { DrawImageRotated(300, 300, 10, 10, 1.0, Pi / 2, h, true, false, false); },
+     {{300, 300, Red}, {293, 293, Red}, {307, 306, Red}, {300, 315, Blue}, {295, 326, Blue},
+      {315, 300, Black}, {300, 288, Black}, {300, 332, Black}},
+     0},
+    {"HalfTurnAboutTheCentre",
+     [](ImageHandle h, ImageHandle) { DrawImageRotated(800, 300, 20, 10, 1.0, Pi, h, true, false, false); },
+     {{785, 300, Blue}, {815, 300, Red}, {795, 293, Blue}, {805, 306, Red}, {778, 300, Black}},
+     0},
+    {"ScaledAboutTheGivenPoint",
+     [](ImageHandle h, ImageHandle) { DrawImageRotated(600, 300, 10, 10, 2.0, 0.0, h, true, false, false); },
+     {{582, 282, Red}, {615, 317, Red}, {625, 282, Blue}, {657, 317, Blue},
+      {578, 300, Black}, {661, 300, Black}, {600, 278, Black}, {600, 321, Black}},
+     1},
+    {"CentredUnturnedIsAPlainCopy",
+     [](ImageHandle h, ImageHandle) { DrawImageRotated(1000, 500, 20, 10, 1.0, 0.0, h, true, false, false); },
+     {{980, 490, Red}, {999, 509, Red}, {1000, 490, Blue}, {1019, 509, Blue},
+      {979, 500, Black}, {1020, 500, Black}, {1000, 489, Black}, {1000, 510, Black}},
+     0},
+    {"MirroredBeforePlacing",
+     [](ImageHandle h, ImageHandle) { DrawImageRotated(1000, 500, 0, 0, 1.0, 0.0, h, true, true, false); },
+     {{1005, 505, Blue}, {1035, 505, Red}},
+     0},
+    // Boxes: the second corner is not part of the box.
+    {"FilledBoxUpToTheSecondCorner",
+     [](ImageHandle, ImageHandle) { FillBox(585, 100, 615, 110, MakeColor(245, 245, 0), true); },
+     {{585, 100, {245, 245, 0}}, {614, 109, {245, 245, 0}}, {615, 105, Black}, {600, 110, Black},
+      {584, 105, Black}, {600, 99, Black}},
+     0},
+    {"OutlinedBoxIsItsBorder",
+     [](ImageHandle, ImageHandle) { FillBox(10, 10, 20, 20, MakeColor(0, 255, 0), false); },
+     {{10, 10, Green}, {19, 19, Green}, {10, 19, Green}, {15, 15, Black}, {20, 20, Black}},
+     0},
+    {"BoxWithoutWidthOrHeightDrawsNothing",
+     [](ImageHandle, ImageHandle) {
+         for (const SDL_Rect& r : {SDL_Rect{50, 50, 50, 60}, SDL_Rect{50, 50, 60, 50}, SDL_Rect{50, 50, 40, 60},
+                                   SDL_Rect{50, 50, 60, 40}, SDL_Rect{50, 50, 40, 40}})
+             FillBox(r.x, r.y, r.w, r.h, MakeColor(255, 255, 255), true);
+     },
+     {{50, 50, Black}, {45, 45, Black}, {55, 45, Black}, {45, 55, Black}, {55, 55, Black}},
+     0},
+    {"MakeColorClampsEachChannel",
+     [](ImageHandle, ImageHandle) { FillBox(0, 0, 4, 4, MakeColor(300, -5, 128), true); },
+     {{1, 1, {255, 0, 128}}},
+     0},
+    {"ClearBlanksTheWholeBuffer",
+     [](ImageHandle h, ImageHandle) {
+         FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
+         DrawImage(100, 50, h, true);
+         ClearScreen();
+     },
+     {{0, 0, Black}, {105, 55, Black}, {1919, 1079, Black}},
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitDrawTest, ::testing::ValuesIn(DrawCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window can have any size; the back buffer keeps the logical one and
+// the window shows it scaled, with bars where the aspects differ.
+TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
+{
+    // The player drags the window to 800 x 600; an X server takes a moment.
+    SDL_SetWindowSize(sdlKit.window, 800, 600);
+    for (int tries = 0; tries < 100; tries++) {
+        PumpMessages();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdlKit.window, &w, &h);
+        if (w == 800 && h == 600)
+            break;
+        SDL_Delay(10);
+    }
+    FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
+    DrawImage(100, 50, halves, true);
+    FlipScreen();
+
+    readBack();
+    EXPECT_TRUE(Near(pixel(100, 50), Red));
+    EXPECT_TRUE(Near(pixel(1000, 1000), White));
+
+    if (SdlKitRendererName() != "software")
+        GTEST_SKIP() << "the shown window is read back only from the software renderer";
+    SDL_SetRenderTarget(sdlKit.renderer, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdlKit.renderer, &width, &height);
+    std::vector<uint32_t> shown(800 * 600);
+    const int read = SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 800 * 4);
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    ASSERT_EQ(read, 0);
+    // 1920 x 1080 scaled into 800 x 450, 75 rows of bar above and below.
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(400, 10), 0u);
+    EXPECT_EQ(at(400, 73), 0u);
+    EXPECT_EQ(at(400, 77), 0xFFFFFFu);
+    EXPECT_EQ(at(400, 522), 0xFFFFFFu);
+    EXPECT_EQ(at(400, 527), 0u);
+    EXPECT_EQ(at(700, 300), 0xFFFFFFu);
+}
+
+}  // namespace
