@@ -141,9 +141,12 @@ void StepScenePlay(Player& player,
         // h: enemies reaching the base
         endurance.checkBase(enemy1, enemy2, enemy3, enemy4);
     } else {
-        // The result slides in over the frozen field.
+        // The result slides in over the frozen field; once it has
+        // arrived it shows the game's numbers.
         result.slide();
         result.draw();
+        if (result.x >= 0.0f)
+            result.showNumbers(enemyManager, player, endurance);
     }
 
     // 8: show the frame; Esc leaves play for a fresh game.

@@ -1,5 +1,17 @@
 #include "screen/Result.h"
 
+#include <algorithm>
+
+#include "enemy/Endurance.h"
+#include "enemy/EnemyManager.h"
+#include "player/Player.h"
+
+// What each number can show: the kill count as two digits up to the 25
+// enemies of a game, and the losses out of the lives and endurance points
+// a game starts with.
+constexpr int ShownKillsMax = 25;
+constexpr int StartLives = 3;
+
 void Result::load()
 {
     image = LoadImage("img/Result.png");
@@ -27,4 +39,20 @@ void Result::slide()
 void Result::draw() const
 {
     DrawImage(static_cast<int>(x), static_cast<int>(y), image, true);
+}
+
+void Result::showNumbers(const EnemyManager& enemyManager, const Player& player,
+                         const Endurance& endurance) const
+{
+    // Each count is held within what its digits can show, so a count
+    // driven below 0 in one frame still shows the full loss.
+    const int kills = std::clamp(enemyManager.kills, 0, ShownKillsMax);
+    const int livesLost = std::clamp(StartLives - player.life, 0, StartLives);
+    const int enduranceLost = std::clamp(EnduranceFull - endurance.endurance, 0, EnduranceFull);
+
+    // Tens and ones of the kill count, then the lives and endurance lost.
+    DrawImage(604, 245, digitImage[kills / 10], true);
+    DrawImage(667, 245, digitImage[kills % 10], true);
+    DrawImage(667, 482, digitImage[livesLost], true);
+    DrawImage(667, 719, digitImage[enduranceLost], true);
 }

@@ -5,6 +5,10 @@
 
 #include "platform/Kit.h"
 
+struct EnemyManager;
+struct Endurance;
+struct Player;
+
 struct Result {
     ImageHandle image;
     ImageHandle digitImage[10];  // index = digit
@@ -15,6 +19,9 @@ struct Result {
     void reset();
     void slide();
     void draw() const;
+    // Only once the picture has arrived (x at 0).
+    void showNumbers(const EnemyManager& enemyManager, const Player& player,
+                     const Endurance& endurance) const;
 };
 
 // The picture starts one screen width to the left and moves in at this
