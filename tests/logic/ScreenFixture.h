@@ -26,16 +26,10 @@ protected:
         useShippedSizes();
     }
 
-    // The sizes of the pictures the game ships with; the layers' wrap
-    // frames follow from them.
-    void useShippedSizes()
-    {
-        for (const char* layer : {"img/Title.png", "img/TitleStar1.png", "img/TitleStar2.png"})
-            kit.sizes[layer] = {1920, 1080};
-        kit.sizes["img/Star1.png"] = {1920, 780};
-        kit.sizes["img/Star2.png"] = {1920, 780};
-        kit.sizes["img/Caution.png"] = {50, 780};
-    }
+    // Picture sizes read from the PNG files the game ships with; the
+    // layers' wrap frames follow from them. A test may still choose a
+    // size for one file in kit.sizes.
+    void useShippedSizes() { kit.sizeDir = LANEWARDEN_SOURCE_DIR "/img"; }
 
     // Top-left corners of the file's draws in the last frame shown, in
     // drawing order.
