@@ -295,17 +295,22 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
     EXPECT_TRUE(Near(pixel(100, 50), Red));
     EXPECT_TRUE(Near(pixel(1000, 1000), White));
 
-    if (SdlKitRendererName() != "software")
-        GTEST_SKIP() << "the shown window is read back only from the software renderer";
-    SDL_SetRenderTarget(sdlKit.renderer, nullptr);
+    // What the window shows, where it can be read back.
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(sdlKit.renderer, &width, &height);
-    std::vector<uint32_t> shown(800 * 600);
-    const int read = SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 800 * 4);
-    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    std::vector<uint32_t> shown;
+    if (sdlKit.cpu) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(sdlKit.window);
+        ASSERT_NE(surface, nullptr);
+        width = surface->w;
+        height = surface->h;
+        shown.resize(static_cast<size_t>(width * height));
+        ASSERT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0);
+    } else {
+        GTEST_SKIP() << "a GPU's shown frame is not read back";
+    }
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
-    ASSERT_EQ(read, 0);
     // 1920 x 1080 scaled into 800 x 450, 75 rows of bar above and below.
     auto at = [&](int x, int y) { return shown[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu; };
     EXPECT_EQ(at(400, 10), 0u);

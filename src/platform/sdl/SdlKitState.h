@@ -1,6 +1,6 @@
 // The SDL kit's state, shared by its files: window and frame (SdlWindow.cpp),
-// pictures and drawing (SdlPictures.cpp), keys, controllers and random
-// numbers (SdlInput.cpp).
+// pictures and drawing (SdlPictures.cpp), drawing on the CPU (SdlCpuDraw.cpp),
+// keys, controllers and random numbers (SdlInput.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -13,34 +13,50 @@
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
     std::string path;                // the path as the game gave it
-    SDL_Surface* surface = nullptr;  // kept only until the texture is made
-    SDL_Texture* texture = nullptr;  // null when the file failed to load
+    SDL_Surface* pixels = nullptr;   // ARGB8888 as decoded; null if the file failed
+    SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
+    // CPU: `pixels` run-length encoded, so blending skips clear runs and
+    // copies solid ones (made for pictures with transparent pixels).
+    SDL_Surface* runs = nullptr;
+    // CPU: an opaque picture in the back buffer's own format, copied row by
+    // row.
+    SDL_Surface* solid = nullptr;
+    // CPU: premultiplied colours for turned and scaled draws, made on first
+    // use.
+    SDL_Surface* premultiplied = nullptr;
     int width = 0, height = 0;
-    bool opaque = false;             // no transparent pixel: copy, never blend
+    bool opaque = false;  // no transparent pixel: copy, never blend
+    bool ready = false;   // made ready for the kit's way of drawing
 };
 
 struct SdlKitState {
     using Clock = std::chrono::steady_clock;
 
-    // --- window and renderer ---
+    // --- window and drawing ---
     bool windowed = true;
     bool started = false;  // InitKit succeeded and EndKit has not run
     bool ended = false;    // EndKit ran: PumpMessages says stop, flips do nothing
     bool quit = false;     // the window was closed
     SDL_Window* window = nullptr;
+    // With a GPU, SDL's renderer draws into the `back` texture. Without one
+    // (`cpu`), the kit composes frames itself into `backSurface`, which beats
+    // SDL's software renderer by far, and shows them in the window's surface.
+    bool cpu = false;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* back = nullptr;  // the logical back buffer every draw goes to
+    SDL_Texture* back = nullptr;
+    SDL_Surface* backSurface = nullptr;  // XRGB8888
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
     int frameRate = 60;
-    bool shown = false;  // the window has been shown
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
 
     // --- pacing ---
     bool pacing = true;
-    bool vsync = false;          // the renderer waits for a 60 Hz display
-    int fastVsyncFrames = 0;     // vsync presents that returned too early, in a row
-    Clock::time_point epoch;     // deadlines count from here...
+    bool vsync = false;            // the renderer waits for a 60 Hz display
+    int fastVsyncFrames = 0;       // vsync presents that returned too early, in a row
+    Clock::time_point epoch;       // deadlines count from here...
     long long deadlineFrames = 0;  // ...in whole frames, so they never drift
+    bool scheduled = false;        // the epoch has been set
     Clock::time_point lastPresent;
 
     // --- focus ---
@@ -52,7 +68,7 @@ struct SdlKitState {
     std::vector<SdlPicture> pictures;
     std::unordered_map<std::string, int> pictureByPath;
     std::vector<int> pictureOfHandle;  // handle -> index into pictures
-    std::string imageRoot;             // "" until the first load picks it
+    std::string imageRoot;             // where relative paths are read from
     bool imageRootChosen = false;
     int blendMode = 0;
     int blendOpacity = 255;
@@ -65,22 +81,24 @@ struct SdlKitState {
 
 extern SdlKitState sdlKit;
 
-// Handles one SDL event: window, focus, keys, controllers.
+// Window and events.
 void SdlHandleEvent(const SDL_Event& event);
-// Handles every pending event.
 void SdlPumpEvents();
+void SdlToggleFullscreen();  // F11 and Alt+Enter
 
-// Pictures: textures for surfaces decoded before the renderer existed, and
-// dropping everything when the kit ends.
-void SdlMakePendingTextures();
+// Pictures: made ready once the kit's way of drawing is known, dropped
+// when the kit ends.
+void SdlMakePicturesReady();
 void SdlFreePictures();
 
+// Drawing on the CPU into sdlKit.backSurface. Opacity is 1..255.
+void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity);
+void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
+                      double angle, bool transparent, bool flipX, bool flipY, int opacity);
+void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
+
 // Input: key state and controllers.
-void SdlResetKeys();
 void SdlHandleInputEvent(const SDL_Event& event);
+void SdlResetKeys();
 void SdlOpenController(int joystickIndex);
 void SdlCloseControllers();
-
-// Window: F11 and Alt+Enter switch between the window and borderless
-// fullscreen.
-void SdlToggleFullscreen();

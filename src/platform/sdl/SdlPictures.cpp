@@ -65,24 +65,42 @@ bool AllOpaque(const SDL_Surface* argb)
     return true;
 }
 
-bool MakeTexture(SdlPicture& picture)
+// Readies a picture for the kit's way of drawing: a texture for the GPU,
+// or run-length encoded (or, opaque, back-buffer format) surfaces for the
+// CPU. False if it draws nothing.
+bool MakeReady(SdlPicture& picture)
 {
-    if (!picture.surface || !sdlKit.renderer)
-        return picture.texture != nullptr;
-    SDL_Surface* surface = picture.surface;
-    picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
-    if (picture.texture) {
-        SDL_UpdateTexture(picture.texture, nullptr, surface->pixels, surface->pitch);
-        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    if (picture.ready || !picture.pixels || !sdlKit.started)
+        return picture.ready;
+    SDL_Surface* pixels = picture.pixels;
+    if (sdlKit.cpu) {
+        if (picture.opaque) {
+            picture.solid = SDL_ConvertSurface(pixels, sdlKit.backSurface->format, 0);
+            picture.ready = picture.solid != nullptr;
+        } else {
+            // Shares the decoded pixels; SDL encodes the runs at the first
+            // draw, for the back buffer's format.
+            picture.runs = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
+                                                              pixels->pitch, SDL_PIXELFORMAT_ARGB8888);
+            if (picture.runs) {
+                SDL_SetSurfaceBlendMode(picture.runs, SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceRLE(picture.runs, 1);
+            }
+            picture.ready = picture.runs != nullptr;
+        }
     } else {
-        std::fprintf(stderr, "lanewarden: picture \"%s\" not loaded: %s\n", picture.path.c_str(),
-                     SDL_GetError());
-        picture.width = picture.height = 0;
+        picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+        if (picture.texture) {
+            SDL_UpdateTexture(picture.texture, nullptr, pixels->pixels, pixels->pitch);
+            SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+        }
+        picture.ready = picture.texture != nullptr;
     }
-    SDL_FreeSurface(surface);
-    picture.surface = nullptr;
-    return picture.texture != nullptr;
+    if (!picture.ready)
+        std::fprintf(stderr, "lanewarden: picture \"%s\" cannot be drawn: %s\n", picture.path.c_str(),
+                     SDL_GetError());
+    return picture.ready;
 }
 
 // Decodes one file into 32-bit ARGB (SDL's fast blending format). A file
@@ -110,7 +128,7 @@ SdlPicture Decode(const std::string& path)
         return picture;
     }
     SDL_FreeSurface(decoded);
-    picture.surface = argb;
+    picture.pixels = argb;
     picture.width = argb->w;
     picture.height = argb->h;
     picture.opaque = AllOpaque(argb);
@@ -123,7 +141,7 @@ SdlPicture* Drawable(ImageHandle image)
     if (!sdlKit.started || image < 0 || static_cast<size_t>(image) >= sdlKit.pictureOfHandle.size())
         return nullptr;
     SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
-    return MakeTexture(picture) ? &picture : nullptr;
+    return MakeReady(picture) ? &picture : nullptr;
 }
 
 // The opacity that SetBlend asks for the draws that follow.
@@ -132,27 +150,23 @@ int Opacity()
     return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
 }
 
-// Sets the texture up for one draw; false when the draw would show nothing.
-bool Prepare(const SdlPicture& picture, bool transparent)
+// Sets the texture up for one draw.
+void PrepareTexture(const SdlPicture& picture, bool transparent, int opacity)
 {
-    const int opacity = Opacity();
-    if (opacity <= 0)
-        return false;
     // Transparency off copies the picture's colours as they are. (Faded, a
-    // picture with transparent pixels still uses them: no renderer of SDL's
-    // can fade while ignoring a texture's own alpha.)
+    // picture with transparent pixels still uses them: SDL's renderers cannot
+    // fade while ignoring a texture's own alpha.)
     const bool blend = opacity < 255 || (transparent && !picture.opaque);
     SDL_SetTextureBlendMode(picture.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(picture.texture, static_cast<Uint8>(opacity));
-    return true;
 }
 
 }  // namespace
 
-void SdlMakePendingTextures()
+void SdlMakePicturesReady()
 {
     for (SdlPicture& picture : sdlKit.pictures)
-        MakeTexture(picture);
+        MakeReady(picture);
 }
 
 void SdlFreePictures()
@@ -160,7 +174,10 @@ void SdlFreePictures()
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
-        SDL_FreeSurface(picture.surface);
+        SDL_FreeSurface(picture.runs);  // before the pixels it shares
+        SDL_FreeSurface(picture.solid);
+        SDL_FreeSurface(picture.premultiplied);
+        SDL_FreeSurface(picture.pixels);
     }
     sdlKit.pictures.clear();
     sdlKit.pictureByPath.clear();
@@ -181,7 +198,7 @@ ImageHandle LoadImage(const char* path)
         index = static_cast<int>(sdlKit.pictures.size());
         sdlKit.pictures.push_back(Decode(given));
         sdlKit.pictureByPath.emplace(given, index);
-        MakeTexture(sdlKit.pictures.back());
+        MakeReady(sdlKit.pictures.back());
     }
     sdlKit.pictureOfHandle.push_back(index);
     return static_cast<ImageHandle>(sdlKit.pictureOfHandle.size() - 1);
@@ -204,8 +221,14 @@ void GetImageSize(ImageHandle image, int* width, int* height)
 void DrawImage(int x, int y, ImageHandle image, bool transparent)
 {
     SdlPicture* picture = Drawable(image);
-    if (!picture || !Prepare(*picture, transparent))
+    const int opacity = Opacity();
+    if (!picture || opacity <= 0)
         return;
+    if (sdlKit.cpu) {
+        SdlCpuDrawImage(*picture, x, y, transparent, opacity);
+        return;
+    }
+    PrepareTexture(*picture, transparent, opacity);
     const SDL_Rect to{x, y, picture->width, picture->height};
     SDL_RenderCopy(sdlKit.renderer, picture->texture, nullptr, &to);
 }
@@ -215,19 +238,24 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
 void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
                       ImageHandle image, bool transparent, bool flipX, bool flipY)
 {
-    SdlPicture* picture = Drawable(image);
-    if (!picture || !Prepare(*picture, transparent))
-        return;
-    const float s = static_cast<float>(scale);
-    const SDL_FRect to{static_cast<float>(x) - static_cast<float>(cx) * s,
-                       static_cast<float>(y) - static_cast<float>(cy) * s,
-                       static_cast<float>(picture->width) * s, static_cast<float>(picture->height) * s};
-    if (angle == 0.0 && !flipX && !flipY) {
-        // Unturned: a plain copy, much cheaper for the software renderer.
-        SDL_RenderCopyF(sdlKit.renderer, picture->texture, nullptr, &to);
+    if (angle == 0.0 && scale == 1.0 && !flipX && !flipY) {
+        // Unturned and unscaled: a plain draw, far cheaper.
+        DrawImage(x - cx, y - cy, image, transparent);
         return;
     }
-    const SDL_FPoint centre{static_cast<float>(cx) * s, static_cast<float>(cy) * s};
+    SdlPicture* picture = Drawable(image);
+    const int opacity = Opacity();
+    if (!picture || opacity <= 0 || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle))
+        return;
+    if (sdlKit.cpu) {
+        SdlCpuDrawTurned(*picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity);
+        return;
+    }
+    PrepareTexture(*picture, transparent, opacity);
+    const double s = scale;
+    const SDL_FRect to{static_cast<float>(x - cx * s), static_cast<float>(y - cy * s),
+                       static_cast<float>(picture->width * s), static_cast<float>(picture->height * s)};
+    const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(sdlKit.renderer, picture->texture, nullptr, &to, angle * 180.0 / M_PI, &centre,
                       static_cast<SDL_RendererFlip>(flip));
@@ -250,6 +278,10 @@ void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
     const int opacity = Opacity();
     if (!sdlKit.started || x2 <= x1 || y2 <= y1 || opacity <= 0)
         return;
+    if (sdlKit.cpu) {
+        SdlCpuFillBox(SDL_Rect{x1, y1, x2 - x1, y2 - y1}, color & 0xFFFFFF, opacity, filled);
+        return;
+    }
     SDL_Renderer* renderer = sdlKit.renderer;
     SDL_SetRenderDrawBlendMode(renderer, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),

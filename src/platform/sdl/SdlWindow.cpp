@@ -97,17 +97,20 @@ void SizeWindow()
 
 bool MakeBackBuffer()
 {
+    if (sdlKit.cpu) {
+        SDL_FreeSurface(sdlKit.backSurface);
+        sdlKit.backSurface = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight,
+                                                            32, SDL_PIXELFORMAT_RGB888);
+        if (!sdlKit.backSurface) {
+            std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(sdlKit.backSurface, SDL_BLENDMODE_NONE);
+        return true;
+    }
     if (sdlKit.back)
         SDL_DestroyTexture(sdlKit.back);
-    // The software renderer copies the back buffer to the window fastest
-    // when both share one pixel format.
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (sdlKit.rendererName == "software") {
-        Uint32 windowFormat = SDL_GetWindowPixelFormat(sdlKit.window);
-        if (SDL_BITSPERPIXEL(windowFormat) == 32 && !SDL_ISPIXELFORMAT_INDEXED(windowFormat))
-            format = windowFormat;
-    }
-    sdlKit.back = SDL_CreateTexture(sdlKit.renderer, format, SDL_TEXTUREACCESS_TARGET,
+    sdlKit.back = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     sdlKit.logicalWidth, sdlKit.logicalHeight);
     if (!sdlKit.back) {
         std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
@@ -126,24 +129,24 @@ bool MakeBackBuffer()
 void ChooseVsync()
 {
     bool want = false;
-    if (sdlKit.pacing && sdlKit.rendererName != "software") {
+    if (sdlKit.pacing && !sdlKit.cpu) {
         SDL_DisplayMode mode;
         int display = SDL_GetWindowDisplayIndex(sdlKit.window);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
             want = std::abs(mode.refresh_rate - sdlKit.frameRate) <= 1;
     }
-    if (want != sdlKit.vsync || want)
+    if (!sdlKit.cpu)
         sdlKit.vsync = SDL_RenderSetVSync(sdlKit.renderer, want ? 1 : 0) == 0 && want;
     sdlKit.fastVsyncFrames = 0;
-    sdlKit.deadlineFrames = 0;
-    sdlKit.epoch = SdlKitState::Clock::now();
+    sdlKit.scheduled = false;
 }
 
 bool OpenWindowAndRenderer()
 {
-    // A real GPU where there is one; where the only OpenGL runs on the CPU,
-    // SDL's software renderer, which is far faster at this size. A renderer
-    // named in SDL_RENDER_DRIVER is used as asked.
+    // A real GPU where there is one. Where the only OpenGL runs on the CPU
+    // (llvmpipe and the like), the kit's own CPU drawing, several times
+    // faster at this size. SDL_RENDER_DRIVER=software or another SDL
+    // renderer name chooses by hand.
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::string glName;
     bool software;
@@ -153,10 +156,6 @@ bool OpenWindowAndRenderer()
         glName = OpenGLRendererString();
         software = glName.empty() || IsSoftwareRasteriser(glName);
     }
-    // The software renderer presents straight to the X11 window this way,
-    // not through an extra OpenGL texture.
-    if (software)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     int width, height;
     FitWindowSize(&width, &height);
@@ -171,18 +170,24 @@ bool OpenWindowAndRenderer()
     }
     SDL_SetWindowMinimumSize(sdlKit.window, 320, 180);
 
-    Uint32 kind = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1, kind | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdlKit.renderer && !software) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!software) {
         sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
-                                             SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        glName.clear();
+                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        software = sdlKit.renderer == nullptr;
     }
-    if (!sdlKit.renderer) {
-        std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
-        return false;
+    if (software) {
+        // Frames go straight into the X11 window's shared memory, not
+        // through an extra OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(sdlKit.window)) {
+            std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        sdlKit.cpu = true;
+        sdlKit.rendererName = "software";
+        return MakeBackBuffer();
     }
+    sdlKit.cpu = false;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdlKit.renderer, &info);
     sdlKit.rendererName = info.name;
@@ -198,11 +203,14 @@ void CloseWindowAndRenderer()
         SDL_DestroyTexture(sdlKit.back);
     if (sdlKit.renderer)
         SDL_DestroyRenderer(sdlKit.renderer);
+    SDL_FreeSurface(sdlKit.backSurface);
     if (sdlKit.window)
         SDL_DestroyWindow(sdlKit.window);
     sdlKit.back = nullptr;
     sdlKit.renderer = nullptr;
+    sdlKit.backSurface = nullptr;
     sdlKit.window = nullptr;
+    sdlKit.cpu = false;
     sdlKit.rendererName.clear();
 }
 
@@ -220,8 +228,31 @@ SDL_Rect Letterbox(int width, int height)
     return box;
 }
 
+void PresentCpu()
+{
+    SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
+    if (!shown)
+        return;
+    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Rect box = Letterbox(shown->w, shown->h);
+    if (box.w == back->w && box.h == back->h) {
+        SDL_BlitSurface(back, nullptr, shown, &box);
+    } else {
+        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+        if (shown->format->format == back->format->format)
+            SDL_SoftStretchLinear(back, nullptr, shown, &box);
+        else
+            SDL_BlitScaled(back, nullptr, shown, &box);
+    }
+    SDL_UpdateWindowSurface(sdlKit.window);
+}
+
 void Present()
 {
+    if (sdlKit.cpu) {
+        PresentCpu();
+        return;
+    }
     SDL_Renderer* renderer = sdlKit.renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     int width = 0, height = 0;
@@ -247,19 +278,14 @@ SdlKitState::Clock::duration FrameTime(long long frames)
 void WaitForDeadline()
 {
     const auto now = SdlKitState::Clock::now();
-    const auto deadline = sdlKit.epoch + FrameTime(sdlKit.deadlineFrames + 1);
-    if (sdlKit.deadlineFrames == 0 && sdlKit.epoch.time_since_epoch().count() == 0) {
-        sdlKit.epoch = now;
-        return;
-    }
-    if (now > deadline + FrameTime(1)) {
+    if (!sdlKit.scheduled || now > sdlKit.epoch + FrameTime(sdlKit.deadlineFrames + 2)) {
+        sdlKit.scheduled = true;
         sdlKit.epoch = now;
         sdlKit.deadlineFrames = 0;
         return;
     }
-    if (now < deadline)
-        std::this_thread::sleep_until(deadline);
     sdlKit.deadlineFrames++;
+    std::this_thread::sleep_until(sdlKit.epoch + FrameTime(sdlKit.deadlineFrames));
 }
 
 // A display that claims 60 Hz but whose presents return at once (a
@@ -276,8 +302,7 @@ void CheckVsync()
     if (sdlKit.fastVsyncFrames >= 20) {
         SDL_RenderSetVSync(sdlKit.renderer, 0);
         sdlKit.vsync = false;
-        sdlKit.deadlineFrames = 0;
-        sdlKit.epoch = now;
+        sdlKit.scheduled = false;
     }
 }
 
@@ -297,8 +322,7 @@ void WaitWhilePaused()
         if (SDL_WaitEventTimeout(&event, 250))
             SdlHandleEvent(event);
     }
-    sdlKit.deadlineFrames = 0;
-    sdlKit.epoch = SdlKitState::Clock::now();
+    sdlKit.scheduled = false;
 }
 
 }  // namespace
@@ -307,8 +331,18 @@ void SdlToggleFullscreen()
 {
     if (!sdlKit.window)
         return;
-    bool full = IsFullscreen();
-    SDL_SetWindowFullscreen(sdlKit.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!IsFullscreen()) {
+        SDL_GetWindowSize(sdlKit.window, &sdlKit.windowedWidth, &sdlKit.windowedHeight);
+        SDL_SetWindowFullscreen(sdlKit.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(sdlKit.window, 0);
+    // Back at the size it had: without a window manager to restore it, the
+    // window and SDL's idea of its size would part ways.
+    if (sdlKit.windowedWidth > 0 && sdlKit.windowedHeight > 0)
+        SDL_SetWindowSize(sdlKit.window, sdlKit.windowedWidth, sdlKit.windowedHeight);
+    else
+        SizeWindow();
 }
 
 void SdlHandleEvent(const SDL_Event& event)
@@ -405,14 +439,15 @@ int InitKit()
     // A window manager adds its borders once the window is shown; keep the
     // whole window inside the desktop.
     SizeWindow();
+    SdlMakePicturesReady();
+    ClearScreen();
     Present();
-    SdlMakePendingTextures();
     return 0;
 }
 
 void SetDrawTargetBack()
 {
-    if (sdlKit.started)
+    if (sdlKit.started && !sdlKit.cpu)
         SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
 }
 
@@ -447,6 +482,10 @@ void ClearScreen()
 {
     if (!sdlKit.started)
         return;
+    if (sdlKit.cpu) {
+        SDL_FillRect(sdlKit.backSurface, nullptr, 0);
+        return;
+    }
     SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdlKit.renderer);
 }
@@ -499,6 +538,11 @@ bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height
     *width = sdlKit.logicalWidth;
     *height = sdlKit.logicalHeight;
     pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
+    if (sdlKit.cpu) {
+        const SDL_Surface* back = sdlKit.backSurface;
+        return SDL_ConvertPixels(*width, *height, back->format->format, back->pixels, back->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) == 0;
+    }
     SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
     return SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                 pixels->data(), *width * 4) == 0;

@@ -1,0 +1,211 @@
+// Drawing on the CPU, for machines whose only OpenGL is a software
+// rasteriser. Frames are composed in an XRGB8888 back buffer: plain draws
+// are SDL blits (run-length encoded pictures skip their clear runs, opaque
+// ones copy rows); turned and scaled draws sample the picture bilinearly
+// in premultiplied colour, straight into the buffer.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/SdlKitState.h"
+
+namespace {
+
+// Mixes two ARGB colours channel by channel, f in 0..256 (256 = all of b).
+inline Uint32 Mix(Uint32 a, Uint32 b, Uint32 f)
+{
+    const Uint32 g = 256 - f;
+    const Uint32 rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    const Uint32 ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    return rb | (ag << 8);
+}
+
+// Every channel times f / 256, f in 0..256.
+inline Uint32 Scale(Uint32 c, Uint32 f)
+{
+    const Uint32 rb = (((c & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    const Uint32 ag = ((((c >> 8) & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    return rb | (ag << 8);
+}
+
+// 0..255 to 0..256, so that 255 means "all".
+inline Uint32 Widen(Uint32 v)
+{
+    return v + (v >> 7);
+}
+
+// A premultiplied colour over an XRGB pixel.
+inline Uint32 Over(Uint32 source, Uint32 under)
+{
+    return (source + Scale(under, 256 - Widen(source >> 24))) & 0xFFFFFF;
+}
+
+SDL_Surface* Premultiplied(SdlPicture& picture)
+{
+    if (picture.premultiplied)
+        return picture.premultiplied;
+    const SDL_Surface* pixels = picture.pixels;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_PremultiplyAlpha(pixels->w, pixels->h, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                    pixels->pitch, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    picture.premultiplied = out;
+    return out;
+}
+
+}  // namespace
+
+void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
+{
+    SDL_Surface* source;
+    if (picture.opaque) {
+        source = picture.solid;
+    } else if (transparent && opacity == 255) {
+        source = picture.runs;
+    } else {
+        // Faded, or transparency off: the decoded pixels as they are.
+        source = picture.pixels;
+        SDL_SetSurfaceBlendMode(source, transparent || opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    }
+    if (picture.opaque)
+        SDL_SetSurfaceBlendMode(source, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (source != picture.runs)
+        SDL_SetSurfaceAlphaMod(source, static_cast<Uint8>(opacity));
+    SDL_Rect to{x, y, 0, 0};
+    SDL_BlitSurface(source, nullptr, sdlKit.backSurface, &to);
+}
+
+void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
+                      double angle, bool transparent, bool flipX, bool flipY, int opacity)
+{
+    // Transparency off (and opaque pictures) use every pixel at full alpha.
+    const bool solid = !transparent || picture.opaque;
+    const SDL_Surface* source = solid ? picture.pixels : Premultiplied(picture);
+    if (!source)
+        return;
+    SDL_Surface* back = sdlKit.backSurface;
+    const int w = source->w, h = source->h;
+    const double c = std::cos(angle), s = std::sin(angle);
+
+    // The screen box that holds the turned picture.
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (int corner = 0; corner < 4; corner++) {
+        const double u = ((corner & 1) ? w : 0) - cx, v = ((corner & 2) ? h : 0) - cy;
+        const double sx = x + scale * (c * u - s * v), sy = y + scale * (s * u + c * v);
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int x1 = std::min(back->w, static_cast<int>(std::ceil(right)) + 1);
+    const int y1 = std::min(back->h, static_cast<int>(std::ceil(bottom)) + 1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    // Screen to picture: turn back, unscale, mirror. (u, v) is the sample
+    // point in texels, texel centres at whole numbers, in 16.16 fixed point
+    // along each row.
+    const double fx = flipX ? -1.0 : 1.0, fy = flipY ? -1.0 : 1.0;
+    const double du = fx * c / scale, dv = fy * -s / scale;  // per screen x
+    const double eu = fx * s / scale, ev = fy * c / scale;   // per screen y
+    const double ou = flipX ? w - cx : cx, ov = flipY ? h - cy : cy;
+    const Uint32 fade = Widen(static_cast<Uint32>(opacity));
+    const auto* texels = static_cast<const Uint8*>(source->pixels);
+    const int pitch = source->pitch;
+    const Uint32 alpha = solid ? 0xFF000000u : 0;
+    auto texel = [&](int tx, int ty) -> Uint32 {
+        if (tx < 0 || ty < 0 || tx >= w || ty >= h)
+            return 0;
+        return reinterpret_cast<const Uint32*>(texels + ty * pitch)[tx] | alpha;
+    };
+    constexpr double One = 65536.0;
+    const long long stepU = std::llround(du * One), stepV = std::llround(dv * One);
+
+    for (int py = y0; py < y1; py++) {
+        const double ry = py + 0.5 - y, rx = x0 + 0.5 - x;
+        const double u0 = ou + du * rx + eu * ry - 0.5;
+        const double v0 = ov + dv * rx + ev * ry - 0.5;
+        // The run of this row whose samples touch the picture: -1 < u < w
+        // and -1 < v < h, each a line in px.
+        double first = x0, last = x1 - 1;
+        auto clip = [&](double start, double step, double low, double high) {
+            if (step == 0.0) {
+                if (start <= low || start >= high)
+                    last = first - 1;
+                return;
+            }
+            double a = (low - start) / step, b = (high - start) / step;
+            if (a > b)
+                std::swap(a, b);
+            first = std::max(first, x0 + std::floor(a) + 1);
+            last = std::min(last, x0 + std::ceil(b) - 1);
+        };
+        clip(u0, du, -1.0, w);
+        clip(v0, dv, -1.0, h);
+        if (first > last)
+            continue;
+        const int from = static_cast<int>(first), to = static_cast<int>(last);
+        long long u = std::llround((u0 + du * (from - x0)) * One);
+        long long v = std::llround((v0 + dv * (from - x0)) * One);
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
+        for (int px = from; px <= to; px++, u += stepU, v += stepV) {
+            const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
+            const Uint32 wu = static_cast<Uint32>(u >> 8) & 0xFF, wv = static_cast<Uint32>(v >> 8) & 0xFF;
+            Uint32 t00, t10, t01, t11;
+            if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
+                const auto* top = reinterpret_cast<const Uint32*>(texels + ty * pitch) + tx;
+                const auto* below = reinterpret_cast<const Uint32*>(texels + (ty + 1) * pitch) + tx;
+                t00 = top[0] | alpha;
+                t10 = top[1] | alpha;
+                t01 = below[0] | alpha;
+                t11 = below[1] | alpha;
+            } else {
+                t00 = texel(tx, ty);
+                t10 = texel(tx + 1, ty);
+                t01 = texel(tx, ty + 1);
+                t11 = texel(tx + 1, ty + 1);
+            }
+            if ((t00 | t10 | t01 | t11) == 0)
+                continue;
+            Uint32 colour = Mix(Mix(t00, t10, wu), Mix(t01, t11, wu), wv);
+            if (fade != 256)
+                colour = Scale(colour, fade);
+            if (colour >> 24)
+                row[px] = Over(colour, row[px]);
+        }
+    }
+}
+
+void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
+{
+    SDL_Surface* back = sdlKit.backSurface;
+    const SDL_Rect edges[4] = {
+        {box.x, box.y, box.w, 1},
+        {box.x, box.y + box.h - 1, box.w, box.h > 1 ? 1 : 0},
+        {box.x, box.y + 1, 1, box.h - 2},
+        {box.x + box.w - 1, box.y + 1, box.w > 1 ? 1 : 0, box.h - 2},
+    };
+    const SDL_Rect* parts = filled ? &box : edges;
+    const int count = filled ? 1 : 4;
+    const SDL_Rect screen{0, 0, back->w, back->h};
+    for (int i = 0; i < count; i++) {
+        if (opacity == 255) {
+            SDL_FillRect(back, &parts[i], rgb);
+            continue;
+        }
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&parts[i], &screen, &part))
+            continue;
+        const Uint32 source = Scale(rgb | 0xFF000000u, Widen(static_cast<Uint32>(opacity)));
+        for (int py = part.y; py < part.y + part.h; py++) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
+            for (int px = part.x; px < part.x + part.w; px++)
+                row[px] = Over(source, row[px]);
+        }
+    }
+}
