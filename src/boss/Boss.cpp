@@ -1,11 +1,6 @@
 #include "boss/Boss.h"
 
-namespace {
-float Half(int size)
-{
-    return static_cast<float>(size) / 2.0f;
-}
-}  // namespace
+#include "app/Half.h"
 
 void Boss::load()
 {
@@ -18,10 +13,10 @@ void Boss::reset()
 {
     GetImageSize(image, &width, &height);
     x = BossStartX;
-    y = 540.0f - Half(height);
+    y = 540.0f - HalfOf(height);
     hit.cx = BossStartX + BossHitOffsetX;
     hit.cy = 540.0f;
-    hit.r = Half(height) - 3.0f;
+    hit.r = HalfOf(height) - 3.0f;
     speed = BossSpeed;
     hp = BossStartHp;
     damaged = false;

@@ -1,5 +1,6 @@
 #include "boss/BossShot.h"
 
+#include "app/Half.h"
 #include "player/Player.h"
 
 void BossShot::load()
@@ -19,8 +20,8 @@ void BossShot::draw() const
 {
     if (active != 1)
         return;
-    const int centreX = static_cast<int>(static_cast<float>(width) / 2.0f);
-    const int centreY = static_cast<int>(static_cast<float>(height) / 2.0f);
+    const int centreX = static_cast<int>(HalfOf(width));
+    const int centreY = static_cast<int>(HalfOf(height));
     DrawImageRotated(static_cast<int>(x), static_cast<int>(y), centreX, centreY, 1.0, 0.0,
                      image, true, false, false);
 }

@@ -1,5 +1,6 @@
 #include "enemy/Collision.h"
 
+#include "app/Half.h"
 #include "boss/Boss.h"
 #include "enemy/Enemy1.h"
 #include "enemy/Enemy2.h"
@@ -50,7 +51,7 @@ void Collision::fireBossShot(Boss& boss, BossShot (&shots)[BossShotSlots])
         // its middle.
         shot.x = boss.x + static_cast<float>(shot.width);
         shot.hit.cx = shot.x;
-        shot.y = static_cast<float>(boss.height + shot.height) / 2.0f + boss.y;
+        shot.y = HalfOf(boss.height + shot.height) + boss.y;
         shot.hit.cy = shot.y;
         shot.active = 1;
         return;

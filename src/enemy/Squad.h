@@ -5,6 +5,7 @@
 // names; each squad's member steps hand over to them.
 #pragma once
 
+#include "app/Half.h"
 #include "app/HitCircle.h"
 #include "platform/Kit.h"
 
@@ -37,11 +38,6 @@ struct SquadStart {
     int dir;  // DirDown, DirUp or DirRandom; ignored by squads without dir
 };
 
-// Half an int size in float, so an odd size gives a half pixel.
-inline float HalfOf(int size)
-{
-    return static_cast<float>(size) / 2.0f;
-}
 
 template <class Squad>
 concept SquadWithDir = requires(Squad& s) { s.dir[0]; };
