@@ -208,14 +208,16 @@ int IsKeyDown(int keyCode)
 int RandomUpTo(int n)
 {
     HeadlessKit& k = headlessKit;
-    k.randomCalls.push_back(n);
+    if (k.recordRandomCalls)
+        k.randomCalls.push_back(n);
+    if (!k.randomScript.empty()) {
+        // The k-th call answers the k-th number, whatever n is.
+        uint32_t v = k.randomScript[k.randomNext % k.randomScript.size()];
+        k.randomNext++;
+        return n <= 0 ? 0 : static_cast<int>(v % (static_cast<uint32_t>(n) + 1));
+    }
     if (n <= 0)
         return 0;
     uint32_t range = static_cast<uint32_t>(n) + 1;
-    if (!k.randomScript.empty()) {
-        uint32_t v = k.randomScript[k.randomNext % k.randomScript.size()];
-        k.randomNext++;
-        return static_cast<int>(v % range);
-    }
     return static_cast<int>(std::uniform_int_distribution<uint32_t>(0, range - 1)(k.generator));
 }

@@ -45,13 +45,16 @@ struct HeadlessKit {
     // The loop's PumpMessages answers non-zero once this many frames have
     // been shown (or after EndKit). -1 = never.
     long stopAfterFrames = -1;
+    // Off, the kit keeps no record of draws or random calls, and so
+    // allocates nothing per frame (soaks and tools count allocations).
     bool recordDraws = true;
+    bool recordRandomCalls = true;
 
     // --- recorded ---
     std::vector<std::string> loaded;  // file of each handle, by handle
     std::vector<DrawCall> drawing;    // draws since the last flip
     std::vector<DrawCall> shown;      // draws of the last frame shown
-    std::vector<int> randomCalls;     // the n of every RandomUpTo call
+    std::vector<int> randomCalls;     // the n of every RandomUpTo call (if recorded)
     long frames = 0;                  // frames shown (flips)
     long clears = 0;
     bool initialised = false;

@@ -1,0 +1,231 @@
+#include "ReplayInput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/Kit.h"
+
+const char* const KeyNames = "Up Down Left Right Z X C Space Enter Esc End";
+
+const char* const ReplayUsage =
+    "usage: lanewarden-replay [--keys FILE] [--random FILE] [--frames N] [--img DIR] "
+    "[--dump FILE]";
+
+int KeyCodeOfName(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        int code;
+    } keys[] = {
+        {"Up", Key::Up},       {"Down", Key::Down}, {"Left", Key::Left},   {"Right", Key::Right},
+        {"Z", Key::Z},         {"X", Key::X},       {"C", Key::C},         {"Space", Key::Space},
+        {"Enter", Key::Enter}, {"Esc", Key::Esc},   {"End", Key::End},
+    };
+    for (const auto& key : keys)
+        if (name == key.name)
+            return key.code;
+    return -1;
+}
+
+namespace {
+
+// A whole decimal number of digits only, within [0, max].
+bool ParseWhole(const std::string& word, unsigned long long max, unsigned long long* value)
+{
+    if (word.empty() || word.size() > 20)
+        return false;
+    unsigned long long v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        unsigned digit = static_cast<unsigned>(c - '0');
+        if (v > (max - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r' ||
+                                    line[at] == '\v' || line[at] == '\f'))
+            at++;
+        size_t end = at;
+        while (end < line.size() && !(line[end] == ' ' || line[end] == '\t' || line[end] == '\r' ||
+                                      line[end] == '\v' || line[end] == '\f'))
+            end++;
+        if (end > at)
+            words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string At(const std::string& name, long line)
+{
+    return name + ":" + std::to_string(line) + ": ";
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::string* text)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "cannot read " + path + ": " + std::strerror(errno);
+    text->clear();
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text->append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    const int error = errno;
+    std::fclose(f);
+    if (failed)
+        return "cannot read " + path + ": " + std::strerror(error);
+    return "";
+}
+
+std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
+{
+    bool seen[5] = {};
+    for (int at = 1; at < argc; at++) {
+        const std::string option = argv[at];
+        if (option == "-h" || option == "--help") {
+            options->help = true;
+            continue;
+        }
+        static const char* const names[5] = {"--keys", "--random", "--frames", "--img", "--dump"};
+        int which = -1;
+        for (int n = 0; n < 5; n++)
+            if (option == names[n])
+                which = n;
+        if (which < 0) {
+            if (!option.empty() && option[0] == '-' && option != "-")
+                return "unknown option " + option + " (" + ReplayUsage + ")";
+            return "unexpected argument " + option + " (" + ReplayUsage + ")";
+        }
+        if (seen[which])
+            return option + " given twice";
+        seen[which] = true;
+        if (at + 1 >= argc)
+            return option + " needs a value";
+        const std::string value = argv[++at];
+        switch (which) {
+        case 0:
+            options->keysFile = value;
+            break;
+        case 1:
+            options->randomFile = value;
+            break;
+        case 2: {
+            unsigned long long n = 0;
+            if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
+                            &n))
+                return "--frames needs a whole number of frames, not '" + value + "'";
+            options->frames = static_cast<long>(n);
+            break;
+        }
+        case 3:
+            if (value.empty())
+                return "--img needs a folder";
+            options->imgDir = value;
+            break;
+        case 4:
+            if (value.empty())
+                return "--dump needs a file name, or - for standard output";
+            options->dumpFile = value;
+            break;
+        }
+    }
+    return "";
+}
+
+std::string ParseKeyScript(const std::string& text, const std::string& name,
+                           std::vector<KeyLine>* lines)
+{
+    lines->clear();
+    long lineNumber = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        lineNumber++;
+
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos)
+            line.erase(comment);
+        const std::vector<std::string> words = SplitWords(line);
+        if (words.empty())
+            continue;
+
+        unsigned long long frame = 0;
+        if (!ParseWhole(words[0], static_cast<unsigned long long>(std::numeric_limits<long>::max()),
+                        &frame) ||
+            frame < 1)
+            return At(name, lineNumber) + "expected a frame number (1 or more) first, not '" +
+                   words[0] + "'";
+        KeyLine keyLine{static_cast<long>(frame), {}};
+        if (!lines->empty() && keyLine.frame <= lines->back().frame)
+            return At(name, lineNumber) + "frame " + words[0] + " does not come after frame " +
+                   std::to_string(lines->back().frame) + "; frames must increase";
+        for (size_t w = 1; w < words.size(); w++) {
+            const int code = KeyCodeOfName(words[w]);
+            if (code < 0)
+                return At(name, lineNumber) + "unknown key '" + words[w] + "' (keys: " + KeyNames +
+                       ")";
+            if (std::find(keyLine.keys.begin(), keyLine.keys.end(), code) == keyLine.keys.end())
+                keyLine.keys.push_back(code);
+        }
+        lines->push_back(std::move(keyLine));
+    }
+    return "";
+}
+
+std::string ParseRandomNumbers(const std::string& text, const std::string& name,
+                               std::vector<uint32_t>* numbers)
+{
+    numbers->clear();
+    long lineNumber = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        lineNumber++;
+        for (const std::string& word : SplitWords(line)) {
+            unsigned long long n = 0;
+            if (!ParseWhole(word, std::numeric_limits<uint32_t>::max(), &n))
+                return At(name, lineNumber) + "'" + word +
+                       "' is not a whole number from 0 to 4294967295";
+            numbers->push_back(static_cast<uint32_t>(n));
+        }
+    }
+    if (numbers->empty())
+        return name + ": no numbers";
+    return "";
+}
+
+const std::vector<int>& KeysOfFrame(const std::vector<KeyLine>& lines, long frame)
+{
+    static const std::vector<int> none;
+    // The last line whose frame is at or before this one.
+    auto after = std::upper_bound(lines.begin(), lines.end(), frame,
+                                  [](long f, const KeyLine& line) { return f < line.frame; });
+    if (after == lines.begin())
+        return none;
+    return (after - 1)->keys;
+}

@@ -1,0 +1,144 @@
+// lanewarden-replay: runs the real start-up and scene loop through the
+// headless kit, with held keys from a script, scripted random numbers and
+// the picture sizes of the real PNG files, and writes the game's state
+// after every shown frame. The same inputs always give the same output.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FrameDump.h"
+#include "ReplayInput.h"
+#include "app/Game.h"
+#include "platform/headless/HeadlessKit.h"
+
+namespace {
+
+constexpr int ExitWriteFailed = 1;
+constexpr int ExitBadInput = 2;
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "lanewarden-replay: %s\n", message.c_str());
+    return ExitBadInput;
+}
+
+// Every picture the game loaded must have a readable size in `imgDir`:
+// a missing one would change the game silently.
+std::string CheckPictures(const std::string& imgDir)
+{
+    for (const std::string& file : headlessKit.loaded) {
+        const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
+        const std::string path = imgDir + "/" + name;
+        int width = 0, height = 0;
+        if (!ReadPngSize(path, &width, &height))
+            return "cannot read the picture size of " + path + " (--img names the folder)";
+    }
+    return "";
+}
+
+// One shown frame of the real scene loop, with `keys` held for every key
+// test of it (including the Esc test that follows the play frame's flip).
+void RunOneFrame(const std::vector<int>& keys)
+{
+    headlessKit.releaseAll();
+    for (int code : keys)
+        headlessKit.hold(code);
+    headlessKit.stopAfterFrames = headlessKit.frames + 1;
+    SceneLoop(player,
+              enemy1,
+              enemy2,
+              enemy3,
+              enemy4,
+              enemyManager,
+              boss,
+              playerShots,
+              bossShots,
+              collision,
+              title,
+              endurance,
+              result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Everything is read and checked before the first frame runs.
+    ReplayOptions options;
+    std::string error = ParseReplayArguments(argc, argv, &options);
+    if (!error.empty())
+        return Fail(error);
+    if (options.help) {
+        std::printf("%s\n", ReplayUsage);
+        return 0;
+    }
+
+    std::vector<KeyLine> keyLines;
+    if (!options.keysFile.empty()) {
+        std::string text;
+        error = ReadWholeFile(options.keysFile, &text);
+        if (error.empty())
+            error = ParseKeyScript(text, options.keysFile, &keyLines);
+        if (!error.empty())
+            return Fail(error);
+    }
+
+    std::vector<uint32_t> randomNumbers;
+    if (!options.randomFile.empty()) {
+        std::string text;
+        error = ReadWholeFile(options.randomFile, &text);
+        if (error.empty())
+            error = ParseRandomNumbers(text, options.randomFile, &randomNumbers);
+        if (!error.empty())
+            return Fail(error);
+    }
+
+    HeadlessKit& kit = headlessKit;
+    kit.reset();
+    kit.sizeDir = options.imgDir;
+    kit.recordDraws = false;
+    kit.recordRandomCalls = false;
+    kit.randomScript = randomNumbers;  // empty: the kit's fixed seed
+    scene = SceneInit;
+    StartUp(player,
+            enemy1,
+            enemy2,
+            enemy3,
+            enemy4,
+            enemyManager,
+            boss,
+            playerShots,
+            bossShots,
+            collision,
+            title,
+            endurance,
+            result);
+    error = CheckPictures(options.imgDir);
+    if (!error.empty())
+        return Fail(error);
+
+    const bool toStdout = options.dumpFile == "-";
+    FILE* dump = toStdout ? stdout : std::fopen(options.dumpFile.c_str(), "w");
+    if (!dump)
+        return Fail("cannot write " + options.dumpFile + ": " + std::strerror(errno));
+
+    for (long frame = 1; frame <= options.frames; frame++) {
+        RunOneFrame(KeysOfFrame(keyLines, frame));
+        // End held on the title ends the kit, whose flip then shows
+        // nothing; that frame still gets its line, and is the last.
+        WriteFrameLine(dump, frame);
+        if (kit.ended)
+            break;
+    }
+
+    const bool written = std::fflush(dump) == 0 && !std::ferror(dump);
+    const bool closed = toStdout || std::fclose(dump) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "lanewarden-replay: writing %s failed\n",
+                     toStdout ? "standard output" : options.dumpFile.c_str());
+        return ExitWriteFailed;
+    }
+    return 0;
+}
