@@ -1,0 +1,354 @@
+// lanewarden-replay as its users run it: a separate process, files in,
+// one JSON line per shown frame out.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/Json.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 if it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    const std::string img = std::string(LANEWARDEN_SOURCE_DIR) + "/img";
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "lanewarden-replay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string file(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    // Runs the runner with these arguments, in `cwd` if given.
+    Outcome run(const std::vector<std::string>& args, const std::string& cwd = "")
+    {
+        const std::string outPath = (dir / "stdout").string();
+        const std::string errPath = (dir / "stderr").string();
+        std::vector<std::string> all = {LANEWARDEN_REPLAY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (!cwd.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        pid_t pid = 0;
+        Outcome result;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+        if (spawned != 0)
+            return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    // The dump's lines, each parsed; a line that is not JSON fails the test.
+    static std::vector<Json> frames(const std::string& dump)
+    {
+        std::vector<Json> out;
+        std::istringstream lines(dump);
+        std::string line;
+        while (std::getline(lines, line)) {
+            Json frame;
+            EXPECT_TRUE(JsonReader::parse(line, &frame)) << "not JSON: " << line;
+            out.push_back(frame);
+        }
+        EXPECT_TRUE(dump.empty() || dump.back() == '\n');
+        return out;
+    }
+};
+
+// --- what the dump says about a scripted game ---
+
+TEST_F(ReplayTest, AScriptedGameShowsItsKeysFrameByFrame)
+{
+    const std::string keys = file("keys.txt",
+                                  "# three title frames, then Enter\n"
+                                  "4 Enter\n"
+                                  "\n"
+                                  "5            # first play frame, nothing held\n"
+                                  "8 Right\n"
+                                  "12 Right Space\r\n"
+                                  "13\tX\n"
+                                  "14\n"
+                                  "20 Esc\n"
+                                  "21\n");
+    const Outcome r = run({"--keys", keys, "--frames", "22", "--img", img});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<Json> f = frames(r.out);
+    ASSERT_EQ(f.size(), 22u);
+    auto at = [&](int frame) -> const Json& { return f[static_cast<size_t>(frame - 1)]; };
+
+    for (int k = 1; k <= 22; k++)
+        EXPECT_EQ(at(k)["frame"].number, k);
+    const std::vector<std::string> fields = {
+        "frame",     "scene",      "player", "kills",    "squadKills", "endurance", "boss",
+        "enemies",   "playerShots", "bossShots", "resultX"};
+    EXPECT_EQ(at(1).names(), fields);
+    EXPECT_EQ(at(1)["player"].names(),
+              (std::vector<std::string>{"x", "y", "life", "mode", "fireWait"}));
+    EXPECT_EQ(at(1)["boss"].names(),
+              (std::vector<std::string>{"x", "y", "hp", "settle", "damaged"}));
+    ASSERT_EQ(at(1)["enemies"].items.size(), 4u);
+    EXPECT_EQ(at(1)["enemies"][0].items.size(), 7u);
+    EXPECT_EQ(at(1)["enemies"][1].items.size(), 8u);
+    EXPECT_EQ(at(1)["enemies"][2].items.size(), 5u);
+    EXPECT_EQ(at(1)["enemies"][3].items.size(), 5u);
+    EXPECT_EQ(at(1)["squadKills"].items.size(), 4u);
+    EXPECT_EQ(at(1)["resultX"].number, -1920);
+    EXPECT_EQ(at(1)["boss"]["damaged"].kind, Json::Bool);
+
+    // Enter in frame 4: that title frame is still shown, play follows.
+    EXPECT_EQ(at(3)["scene"].number, 1);
+    EXPECT_EQ(at(4)["scene"].number, 2);
+    // The first play frame moves the first released instances only.
+    EXPECT_EQ(at(4)["enemies"][1][0]["x"].number, 2020);
+    EXPECT_EQ(at(5)["enemies"][1][0]["x"].number, 2010);
+    EXPECT_EQ(at(5)["enemies"][1][3]["x"].number, 2020);
+
+    // Right held in frames 8 to 12: 8 pixels a frame, stopping at once.
+    EXPECT_EQ(at(7)["player"]["x"].number, 200);
+    EXPECT_EQ(at(8)["player"]["x"].number, 208);
+    EXPECT_EQ(at(12)["player"]["x"].number, 240);
+    EXPECT_EQ(at(13)["player"]["x"].number, 240);
+    EXPECT_EQ(at(13)["player"]["y"].number, 508);
+
+    // Space in frame 12: a rapid shot out of the ship's nose, then flying.
+    EXPECT_EQ(at(11)["playerShots"].items.size(), 0u);
+    ASSERT_EQ(at(12)["playerShots"].items.size(), 1u);
+    const Json& shot = at(12)["playerShots"][0];
+    EXPECT_EQ(shot["slot"].number, 0);
+    EXPECT_EQ(shot["x"].number, 240 + 88);
+    EXPECT_EQ(shot["y"].number, 508 + 16);
+    EXPECT_EQ(shot["kind"].text, "rapid");
+    EXPECT_EQ(at(12)["player"]["fireWait"].number, 2);
+    ASSERT_EQ(at(13)["playerShots"].items.size(), 1u);
+    EXPECT_EQ(at(13)["playerShots"][0]["x"].number, 240 + 88 + 45);
+
+    // X in frame 13 selects mode 2.
+    EXPECT_EQ(at(12)["player"]["mode"].number, 1);
+    EXPECT_EQ(at(13)["player"]["mode"].number, 2);
+
+    // Esc in play frame 20 (tested after its flip): a fresh game follows.
+    EXPECT_EQ(at(19)["scene"].number, 2);
+    EXPECT_EQ(at(20)["scene"].number, 0);
+    EXPECT_EQ(at(21)["scene"].number, 1);
+    EXPECT_EQ(at(21)["player"]["x"].number, 200);
+    EXPECT_EQ(at(21)["player"]["mode"].number, 1);
+    EXPECT_EQ(at(21)["playerShots"].items.size(), 0u);
+    EXPECT_EQ(at(21)["enemies"][1][0]["x"].number, 2020);
+}
+
+TEST_F(ReplayTest, EndOnTheTitleStopsTheRunAfterThatFramesLine)
+{
+    struct Case {
+        const char* script;
+        size_t lines;
+        int lastScene;
+    } cases[] = {
+        {"3 End\n", 3, 1},
+        {"2 Enter End\n", 2, 2},  // both in one title frame: play, then the end
+        {"1 Enter\n2 End\n", 40, 2},  // End means nothing in play
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome r = run({"--keys", file("keys.txt", c.script), "--frames", "40", "--img", img});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Json> f = frames(r.out);
+        ASSERT_EQ(f.size(), c.lines);
+        EXPECT_EQ(f.back()["frame"].number, static_cast<double>(c.lines));
+        EXPECT_EQ(f.back()["scene"].number, c.lastScene);
+    }
+}
+
+TEST_F(ReplayTest, TheKthRandomCallAnswersTheKthNumberModuloItsRange)
+{
+    // Each reset asks RandomUpTo(1) seven times (the start directions),
+    // then RandomUpTo(700) five times (the dodgers' lanes).
+    const std::string keys = file("keys.txt", "1 Enter\n");
+    const Outcome up = run({"--keys", keys, "--random", file("r1.txt", "5 3"), "--frames", "2",
+                        "--img", img});
+    ASSERT_EQ(up.status, 0) << up.err;
+    const std::vector<Json> f = frames(up.out);
+    ASSERT_EQ(f.size(), 2u);
+    // Calls 8 to 12 answer 3, 5, 3, 5, 3: lanes 150 + n + half of 76.
+    const double lanes[5] = {191, 193, 191, 193, 191};
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(f[0]["enemies"][3][static_cast<size_t>(i)]["y"].number, lanes[i]) << i;
+    // Every direction answer is odd: Enemy1 instance 6 (call 5) flies up.
+    EXPECT_EQ(f[1]["enemies"][0][6]["y"].number, 882 - 7);
+
+    const Outcome down = run({"--keys", keys, "--random", file("r2.txt", "4\n3\n"), "--frames", "2",
+                          "--img", img});
+    ASSERT_EQ(down.status, 0) << down.err;
+    EXPECT_EQ(frames(down.out)[1]["enemies"][0][6]["y"].number, 882 + 7);
+}
+
+TEST_F(ReplayTest, TheSameInputsGiveTheSameDumpByteForByte)
+{
+    const std::string keys = file("keys.txt",
+                                  "10 Enter\n11 Space Up\n40 Space Down C\n90 Space Right X\n"
+                                  "150 Space Up Left Z\n220 Space\n900 Esc\n901\n910 Enter\n"
+                                  "911 Space Down\n");
+    const std::string random = file("random.txt", "17 4 650 3 99 0 1 2 1000 7 31\n");
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "--random" : "fixed seed");
+        std::vector<std::string> args = {"--keys", keys, "--frames", "1500", "--img", img};
+        if (scripted) {
+            args.push_back("--random");
+            args.push_back(random);
+        }
+        const Outcome first = run(args);
+        const Outcome second = run(args);
+        ASSERT_EQ(first.status, 0) << first.err;
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(frames(first.out).size(), 1500u);
+        EXPECT_TRUE(first.out == second.out);
+
+        args.push_back("--dump");
+        args.push_back((dir / "dump.json").string());
+        const Outcome toFile = run(args);
+        ASSERT_EQ(toFile.status, 0) << toFile.err;
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_TRUE(ReadFile(dir / "dump.json") == first.out);
+    }
+}
+
+TEST_F(ReplayTest, PicturesComeFromImgInTheWorkingDirectoryByDefault)
+{
+    const Outcome here = run({"--frames", "5"}, LANEWARDEN_SOURCE_DIR);
+    ASSERT_EQ(here.status, 0) << here.err;
+    const Outcome named = run({"--frames", "5", "--img", img});
+    EXPECT_EQ(here.out, named.out);
+
+    const Outcome nowhere = run({"--frames", "5"}, dir.string());
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_NE(nowhere.err.find("img/PlayerMode1.png"), std::string::npos) << nowhere.err;
+}
+
+TEST_F(ReplayTest, WithoutOptionsItShows600FramesOfTheTitle)
+{
+    const Outcome r = run({}, LANEWARDEN_SOURCE_DIR);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Json> f = frames(r.out);
+    ASSERT_EQ(f.size(), 600u);
+    EXPECT_EQ(f.back()["scene"].number, 1);
+}
+
+// --- bad input: one line on standard error, status 2, no frame run ---
+
+TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // "@name=text" makes a file of that text
+        const char* says;               // part of the error line
+    } cases[] = {
+        {"unknown option", {"--speed", "2"}, "unknown option --speed"},
+        {"stray argument", {"keys.txt"}, "unexpected argument keys.txt"},
+        {"option without value", {"--frames"}, "--frames needs a value"},
+        {"option twice", {"--frames", "3", "--frames", "4"}, "--frames given twice"},
+        {"frames not a number", {"--frames", "ten"}, "'ten'"},
+        {"negative frames", {"--frames", "-1"}, "'-1'"},
+        {"frames too large", {"--frames", "99999999999999999999"}, "99999999999999999999"},
+        {"missing key file", {"--keys", "@none"}, "cannot read"},
+        {"unknown key", {"--keys", "@keys.txt=1\n# comment\n4 Enter Jump\n"}, "keys.txt:3: unknown key 'Jump'"},
+        {"key name in the wrong case", {"--keys", "@keys.txt=2 enter\n"}, "keys.txt:1: unknown key 'enter'"},
+        {"line without a frame", {"--keys", "@keys.txt=1\nEnter\n"}, "keys.txt:2:"},
+        {"frame 0", {"--keys", "@keys.txt=0 Enter\n"}, "keys.txt:1:"},
+        {"frame not increasing", {"--keys", "@keys.txt=5 Enter\n5 Esc\n"}, "keys.txt:2: frame 5"},
+        {"frame going back", {"--keys", "@keys.txt=5 Enter\n\n3 Esc\n"}, "keys.txt:3: frame 3"},
+        {"missing random file", {"--random", "@none"}, "cannot read"},
+        {"random word", {"--random", "@random.txt=1 2\n3 x\n"}, "random.txt:2: 'x'"},
+        {"negative random", {"--random", "@random.txt=-1\n"}, "random.txt:1: '-1'"},
+        {"random over 32 bits", {"--random", "@random.txt=4294967296\n"}, "'4294967296'"},
+        {"empty random file", {"--random", "@random.txt=\n \n"}, "no numbers"},
+        {"folder without pictures", {"--img", "@"}, "PlayerMode1.png"},
+        {"dump into a missing folder", {"--dump", "@none/out.json"}, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The case's own arguments last, so a missing value stays missing.
+        std::vector<std::string> args;
+        const bool namesDump = c.args[0] == "--dump";
+        if (!namesDump) {
+            args.push_back("--dump");
+            args.push_back((dir / "dump.json").string());
+        }
+        if (c.args[0] != "--img") {
+            args.push_back("--img");
+            args.push_back(img);
+        }
+        for (const std::string& a : c.args) {
+            if (a.empty() || a[0] != '@') {
+                args.push_back(a);
+                continue;
+            }
+            const size_t equals = a.find('=');
+            if (equals == std::string::npos)
+                args.push_back((dir / a.substr(1)).string());
+            else
+                args.push_back(file(a.substr(1, equals - 1), a.substr(equals + 1)));
+        }
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // exactly one line
+        EXPECT_EQ(r.err.rfind("lanewarden-replay: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "dump.json"));
+    }
+}
+
+}  // namespace
