@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_TESTS=ON
 cmake --build build-tests -j"$(nproc)"
+# The soak once more, built with AddressSanitizer and UBSan (under a minute).
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
+build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build-tests --output-on-failure

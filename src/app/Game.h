@@ -109,5 +109,10 @@ bool PlayHasEnded(const Player& player,
                   const Boss& boss,
                   const Endurance& endurance);
 
+// Start-up and the scene loop on the global records. Headless tools run
+// the loop a frame at a time through the kit's stopAfterFrames.
+void StartUpGlobals();
+void SceneLoopGlobals();
+
 // The entry point's work: start-up, then the scene loop, on the globals.
 void RunGame();

@@ -209,7 +209,7 @@ void SceneLoop(Player& player,
     }
 }
 
-void RunGame()
+void StartUpGlobals()
 {
     StartUp(player,
             enemy1,
@@ -224,6 +224,10 @@ void RunGame()
             title,
             endurance,
             result);
+}
+
+void SceneLoopGlobals()
+{
     SceneLoop(player,
               enemy1,
               enemy2,
@@ -237,4 +241,10 @@ void RunGame()
               title,
               endurance,
               result);
+}
+
+void RunGame()
+{
+    StartUpGlobals();
+    SceneLoopGlobals();
 }

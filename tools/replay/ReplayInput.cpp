@@ -50,23 +50,40 @@ bool ParseWhole(const std::string& word, unsigned long long max, unsigned long l
     return true;
 }
 
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 std::vector<std::string> SplitWords(const std::string& line)
 {
     std::vector<std::string> words;
     size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r' ||
-                                    line[at] == '\v' || line[at] == '\f'))
+        while (at < line.size() && IsSpace(line[at]))
             at++;
         size_t end = at;
-        while (end < line.size() && !(line[end] == ' ' || line[end] == '\t' || line[end] == '\r' ||
-                                      line[end] == '\v' || line[end] == '\f'))
+        while (end < line.size() && !IsSpace(line[end]))
             end++;
         if (end > at)
             words.push_back(line.substr(at, end - at));
         at = end;
     }
     return words;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 std::string At(const std::string& name, long line)
@@ -153,16 +170,10 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
                            std::vector<KeyLine>* lines)
 {
     lines->clear();
-    long lineNumber = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        lineNumber++;
-
+    const std::vector<std::string> textLines = SplitLines(text);
+    for (size_t index = 0; index < textLines.size(); index++) {
+        const long lineNumber = static_cast<long>(index) + 1;
+        std::string line = textLines[index];
         const size_t comment = line.find('#');
         if (comment != std::string::npos)
             line.erase(comment);
@@ -197,16 +208,10 @@ std::string ParseRandomNumbers(const std::string& text, const std::string& name,
                                std::vector<uint32_t>* numbers)
 {
     numbers->clear();
-    long lineNumber = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        lineNumber++;
-        for (const std::string& word : SplitWords(line)) {
+    const std::vector<std::string> textLines = SplitLines(text);
+    for (size_t index = 0; index < textLines.size(); index++) {
+        const long lineNumber = static_cast<long>(index) + 1;
+        for (const std::string& word : SplitWords(textLines[index])) {
             unsigned long long n = 0;
             if (!ParseWhole(word, std::numeric_limits<uint32_t>::max(), &n))
                 return At(name, lineNumber) + "'" + word +

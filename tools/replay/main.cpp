@@ -46,19 +46,7 @@ void RunOneFrame(const std::vector<int>& keys)
     for (int code : keys)
         headlessKit.hold(code);
     headlessKit.stopAfterFrames = headlessKit.frames + 1;
-    SceneLoop(player,
-              enemy1,
-              enemy2,
-              enemy3,
-              enemy4,
-              enemyManager,
-              boss,
-              playerShots,
-              bossShots,
-              collision,
-              title,
-              endurance,
-              result);
+    SceneLoopGlobals();
 }
 
 }  // namespace
@@ -102,19 +90,7 @@ int main(int argc, char** argv)
     kit.recordRandomCalls = false;
     kit.randomScript = randomNumbers;  // empty: the kit's fixed seed
     scene = SceneInit;
-    StartUp(player,
-            enemy1,
-            enemy2,
-            enemy3,
-            enemy4,
-            enemyManager,
-            boss,
-            playerShots,
-            bossShots,
-            collision,
-            title,
-            endurance,
-            result);
+    StartUpGlobals();
     error = CheckPictures(options.imgDir);
     if (!error.empty())
         return Fail(error);
