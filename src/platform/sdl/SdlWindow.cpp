@@ -494,11 +494,13 @@ int FlipScreen()
 {
     if (!sdlKit.started)
         return -1;
-    if (sdlKit.pacing && !sdlKit.vsync)
-        WaitForDeadline();
+    // Shown as soon as it is drawn; the wait comes after, so the game reads
+    // its keys right at the start of each 1/60 s.
     Present();
     if (sdlKit.pacing && sdlKit.vsync)
         CheckVsync();
+    else if (sdlKit.pacing)
+        WaitForDeadline();
     SdlPumpEvents();
     WaitWhilePaused();
     return 0;
