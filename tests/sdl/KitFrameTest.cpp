@@ -76,6 +76,11 @@ struct FocusCase {
     bool closes;
 };
 
+void PrintTo(const FocusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class KitFocusTest : public SdlKitTest, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)

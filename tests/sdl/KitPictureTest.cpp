@@ -127,6 +127,11 @@ struct DrawCase {
     int tolerance;
 };
 
+void PrintTo(const DrawCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class KitDrawTest : public KitPictureTest, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(KitDrawTest, BackBufferHoldsWhatWasDrawn)

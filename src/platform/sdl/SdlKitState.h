@@ -39,12 +39,16 @@ struct SdlKitState {
     bool quit = false;     // the window was closed
     SDL_Window* window = nullptr;
     // With a GPU, SDL's renderer draws into the `back` texture. Without one
-    // (`cpu`), the kit composes frames itself into `backSurface`, which beats
-    // SDL's software renderer by far, and shows them in the window's surface.
+    // (`cpu`), the kit composes frames itself in `backSurface`, which beats
+    // SDL's software renderer by far: straight in the window's own surface
+    // while that has the logical size, else in `ownBack`, scaled into the
+    // window when shown.
     bool cpu = false;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* back = nullptr;
-    SDL_Surface* backSurface = nullptr;  // XRGB8888
+    SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
+    SDL_Surface* ownBack = nullptr;
+    bool drawingInWindow = false;  // backSurface is the window's surface
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
     int frameRate = 60;

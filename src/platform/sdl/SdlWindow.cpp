@@ -98,14 +98,17 @@ void SizeWindow()
 bool MakeBackBuffer()
 {
     if (sdlKit.cpu) {
-        SDL_FreeSurface(sdlKit.backSurface);
-        sdlKit.backSurface = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight,
-                                                            32, SDL_PIXELFORMAT_RGB888);
-        if (!sdlKit.backSurface) {
+        SDL_FreeSurface(sdlKit.ownBack);
+        sdlKit.ownBack = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight, 32,
+                                                        SDL_PIXELFORMAT_RGB888);
+        sdlKit.backSurface = sdlKit.ownBack;
+        sdlKit.drawingInWindow = false;
+        if (!sdlKit.ownBack) {
             std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
             return false;
         }
-        SDL_SetSurfaceBlendMode(sdlKit.backSurface, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
+        SDL_FillRect(sdlKit.ownBack, nullptr, 0);
         return true;
     }
     if (sdlKit.back)
@@ -203,12 +206,14 @@ void CloseWindowAndRenderer()
         SDL_DestroyTexture(sdlKit.back);
     if (sdlKit.renderer)
         SDL_DestroyRenderer(sdlKit.renderer);
-    SDL_FreeSurface(sdlKit.backSurface);
+    SDL_FreeSurface(sdlKit.ownBack);
     if (sdlKit.window)
         SDL_DestroyWindow(sdlKit.window);
     sdlKit.back = nullptr;
     sdlKit.renderer = nullptr;
     sdlKit.backSurface = nullptr;
+    sdlKit.ownBack = nullptr;
+    sdlKit.drawingInWindow = false;
     sdlKit.window = nullptr;
     sdlKit.cpu = false;
     sdlKit.rendererName.clear();
@@ -228,23 +233,54 @@ SDL_Rect Letterbox(int width, int height)
     return box;
 }
 
-void PresentCpu()
+// The window's surface becomes the back buffer while it has the logical
+// size, so showing a frame copies nothing.
+void ChooseCpuBackBuffer()
 {
     SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
-    if (!shown)
+    const bool direct = shown && shown->w == sdlKit.logicalWidth && shown->h == sdlKit.logicalHeight &&
+                        shown->format->format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* target = direct ? shown : sdlKit.ownBack;
+    if (target != sdlKit.backSurface)
+        SDL_BlitSurface(sdlKit.backSurface, nullptr, target, nullptr);  // keep what was drawn
+    sdlKit.backSurface = target;
+    sdlKit.drawingInWindow = direct;
+}
+
+// The window is about to get a new surface: draw in our own from here.
+void LeaveWindowSurface()
+{
+    if (!sdlKit.drawingInWindow)
         return;
-    SDL_Surface* back = sdlKit.backSurface;
-    SDL_Rect box = Letterbox(shown->w, shown->h);
-    if (box.w == back->w && box.h == back->h) {
-        SDL_BlitSurface(back, nullptr, shown, &box);
-    } else {
-        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-        if (shown->format->format == back->format->format)
-            SDL_SoftStretchLinear(back, nullptr, shown, &box);
-        else
-            SDL_BlitScaled(back, nullptr, shown, &box);
+    SDL_BlitSurface(sdlKit.backSurface, nullptr, sdlKit.ownBack, nullptr);
+    sdlKit.backSurface = sdlKit.ownBack;
+    sdlKit.drawingInWindow = false;
+}
+
+void PresentCpu()
+{
+    // SDL refuses to show a surface it is about to replace (the window was
+    // resized); its pixels live until the next SDL_GetWindowSurface.
+    if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)
+        LeaveWindowSurface();
+    if (!sdlKit.drawingInWindow) {
+        SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
+        if (!shown)
+            return;
+        SDL_Surface* back = sdlKit.backSurface;
+        SDL_Rect box = Letterbox(shown->w, shown->h);
+        if (box.w == back->w && box.h == back->h) {
+            SDL_BlitSurface(back, nullptr, shown, &box);
+        } else {
+            SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+            if (shown->format->format == back->format->format)
+                SDL_SoftStretchLinear(back, nullptr, shown, &box);
+            else
+                SDL_BlitScaled(back, nullptr, shown, &box);
+        }
+        SDL_UpdateWindowSurface(sdlKit.window);
     }
-    SDL_UpdateWindowSurface(sdlKit.window);
+    ChooseCpuBackBuffer();
 }
 
 void Present()
@@ -370,6 +406,11 @@ void SdlHandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             sdlKit.minimized = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL replaces the window's surface at its next use.
+            if (sdlKit.cpu)
+                LeaveWindowSurface();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             if (sdlKit.renderer)
