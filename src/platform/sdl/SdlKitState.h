@@ -53,6 +53,9 @@ struct SdlKitState {
     int logicalWidth = 1920, logicalHeight = 1080;
     int frameRate = 60;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
+    // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
+    // standard error, for the benchmark's start-up figure.
+    bool reportFirstFrame = false;
 
     // --- pacing ---
     bool pacing = true;

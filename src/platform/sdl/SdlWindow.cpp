@@ -466,6 +466,7 @@ int InitKit()
 
     sdlKit.ended = false;
     sdlKit.quit = false;
+    sdlKit.reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
     sdlKit.hadFocus = sdlKit.focused = sdlKit.minimized = false;
     SdlResetKeys();
     if (!OpenWindowAndRenderer()) {
@@ -538,6 +539,15 @@ int FlipScreen()
     // Shown as soon as it is drawn; the wait comes after, so the game reads
     // its keys right at the start of each 1/60 s.
     Present();
+    if (sdlKit.reportFirstFrame) {
+        // Monotonic nanoseconds, comparable with the benchmark's own clock.
+        const auto shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            SdlKitState::Clock::now().time_since_epoch());
+        std::fprintf(stderr, "lanewarden: first frame shown at %lld ns\n",
+                     static_cast<long long>(shownAt.count()));
+        std::fflush(stderr);
+        sdlKit.reportFirstFrame = false;
+    }
     if (sdlKit.pacing && sdlKit.vsync)
         CheckVsync();
     else if (sdlKit.pacing)

@@ -1,0 +1,471 @@
+// lanewarden-bench: how fast the real game runs on this machine.
+//
+//   lanewarden-bench [--frames N] [--startup-runs N] [--headless-seconds S]
+//
+// Prints one table:
+// - headless speed: whole games through the headless kit, frames per second
+//   (lanewarden-bench-headless, run as a child: the two kits cannot share
+//   one program);
+// - start-up: the real lanewarden binary from its spawn to its first title
+//   frame shown, which the SDL kit reports when LANEWARDEN_REPORT_FIRST_FRAME
+//   is set;
+// - frame cost in the real SDL kit at 1920 x 1080 with pacing off, in the two
+//   heaviest scenes, set up by the game's own start-up and scene steps with
+//   record fields placed so that everything the play frame can draw is on
+//   screen at once: median and 99th percentile;
+// - pacing: the same play frames with pacing on, the rate over N frames and
+//   how far a frame interval strays from 1/60 s.
+// With no DISPLAY it starts its own Xvfb. The pictures come from img/ in the
+// working directory, else from the source tree the benchmark was built from.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process.h"
+#include "app/Game.h"
+#include "platform/sdl/SdlKit.h"
+
+#ifndef LANEWARDEN_SOURCE_DIR
+#define LANEWARDEN_SOURCE_DIR "."
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The value below which `share` of the sorted samples lie (nearest rank).
+double Percentile(std::vector<double> samples, double share)
+{
+    if (samples.empty())
+        return NAN;
+    std::sort(samples.begin(), samples.end());
+    size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(samples.size())));
+    rank = std::clamp<size_t>(rank, 1, samples.size());
+    return samples[rank - 1];
+}
+
+double Median(const std::vector<double>& samples)
+{
+    return Percentile(samples, 0.5);
+}
+
+// --- the records, saved and put back around every timed frame ---
+
+struct Field {
+    Player player;
+    Hud hud;
+    Enemy1 enemy1;
+    Enemy2 enemy2;
+    Enemy3 enemy3;
+    Enemy4 enemy4;
+    EnemyManager enemyManager;
+    Boss boss;
+    PlayerShot playerShots[PlayerShotSlots];
+    BossShot bossShots[BossShotSlots];
+    Endurance endurance;
+    Result result;
+};
+
+Field Save()
+{
+    Field f{player, hud, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, {}, {}, endurance, result};
+    std::copy(std::begin(playerShots), std::end(playerShots), f.playerShots);
+    std::copy(std::begin(bossShots), std::end(bossShots), f.bossShots);
+    return f;
+}
+
+// The backdrop (map) is left to scroll on: its cost is the same anywhere.
+void Restore(const Field& f)
+{
+    player = f.player;
+    hud = f.hud;
+    enemy1 = f.enemy1;
+    enemy2 = f.enemy2;
+    enemy3 = f.enemy3;
+    enemy4 = f.enemy4;
+    enemyManager = f.enemyManager;
+    boss = f.boss;
+    std::copy(std::begin(f.playerShots), std::end(f.playerShots), playerShots);
+    std::copy(std::begin(f.bossShots), std::end(f.bossShots), bossShots);
+    endurance = f.endurance;
+    result = f.result;
+}
+
+// Every instance of a squad alive and on screen, spread over the lane; every
+// fourth shows its damaged picture.
+template <class Squad>
+void SpreadOnScreen(Squad& squad, int& n)
+{
+    const float half = static_cast<float>(squad.height) / 2.0f;
+    const int span = 780 - squad.height;
+    for (int i = 0; i < Squad::Count; i++, n++) {
+        squad.hp[i] = Squad::StartHp;
+        squad.x[i] = 260.0f + static_cast<float>((n * 67) % 1560);
+        squad.y[i] = LaneTop + half + static_cast<float>((n * 137) % std::max(span, 1));
+        squad.hit[i].cx = squad.x[i];
+        squad.hit[i].cy = squad.y[i];
+        squad.damaged[i] = n % 4 == 0;
+        squad.flash[i] = 0;
+    }
+}
+
+// The heaviest play frame: the boss phase with the boss at its column and
+// its warning showing, every squad instance on screen, all 30 player shots
+// (the three kinds) and all 30 boss shots in flight, lives and endurance
+// lost so that their overlays draw too.
+void ArrangeHeaviestField()
+{
+    enemy1.kills = BossPhaseKills;
+    enemy2.kills = enemy3.kills = enemy4.kills = 0;
+    enemyManager.kills = BossPhaseKills;
+    enemyManager.warningCount = 5;
+
+    boss.x = BossHoldX;
+    boss.y = 330.0f;
+    boss.settle = BossSettleSteps + 1;
+    boss.hp = BossStartHp;
+    boss.hit.cx = boss.x + BossHitOffsetX;
+    boss.hit.cy = boss.y + static_cast<float>(boss.height) / 2.0f;
+
+    int n = 0;
+    SpreadOnScreen(enemy1, n);
+    SpreadOnScreen(enemy2, n);
+    SpreadOnScreen(enemy3, n);
+    SpreadOnScreen(enemy4, n);
+
+    for (int i = 0; i < PlayerShotSlots; i++) {
+        PlayerShot& shot = playerShots[i];
+        const ImageHandle kinds[3] = {shot.rapidImage, shot.penetrateImage, shot.missileImage};
+        shot.active = 1;
+        shot.image = kinds[i % 3];
+        shot.x = 330.0f + static_cast<float>(i * 51);
+        shot.y = 170.0f + static_cast<float>((i * 97) % 720);
+        shot.hit.cx = shot.x + 22.0f;
+        shot.hit.cy = shot.y + 16.0f;
+    }
+    for (int i = 0; i < BossShotSlots; i++) {
+        BossShot& shot = bossShots[i];
+        shot.active = 1;
+        shot.x = 110.0f + static_cast<float>(i * 36);
+        shot.y = 180.0f + static_cast<float>((i * 53) % 700);
+        shot.hit.cx = shot.x;
+        shot.hit.cy = shot.y;
+    }
+
+    player.life = 1;
+    player.image = player.modeImage2;
+    endurance.endurance = 1;
+}
+
+void PlayFrame()
+{
+    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
+                  bossShots, collision, endurance, result);
+}
+
+// Runs `count` loop iterations of the play scene on `field` (put back
+// before each), returning each iteration's cost in ms, or, with `ends`,
+// the time at which each one finished.
+std::vector<double> TimeFrames(const Field& field, int count, std::vector<Clock::time_point>* ends)
+{
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) {
+        Restore(field);
+        scene = ScenePlay;
+        const auto start = Clock::now();
+        PumpMessages();
+        PlayFrame();
+        const auto end = Clock::now();
+        ms.push_back(Ms(end - start));
+        if (ends)
+            ends->push_back(end);
+    }
+    return ms;
+}
+
+// --- the table ---
+
+struct Row {
+    std::string what;
+    std::string measured;
+    std::string target;
+    bool ok;
+};
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Thousands(double value)
+{
+    std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+std::string CpuModel()
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0) {
+            size_t colon = line.find(':');
+            return colon == std::string::npos ? line : line.substr(colon + 2);
+        }
+    utsname u;
+    return uname(&u) == 0 ? u.machine : "unknown CPU";
+}
+
+// --- the parts ---
+
+struct Headless {
+    bool ok = false;
+    double fps = 0;
+    long games = 0;
+    long frames = 0;
+    std::string error;
+};
+
+Headless MeasureHeadless(double seconds)
+{
+    Headless h;
+    SpawnOptions o;
+    o.argv = {ExecutableDir() + "/lanewarden-bench-headless", Format("%.3f", seconds), "img"};
+    int status = 0;
+    const std::string out = RunAndRead(o, seconds * 10 + 60, &status);
+    double elapsed = 0;
+    if (status != 0 || std::sscanf(out.c_str(), "frames=%ld seconds=%lf games=%ld", &h.frames,
+                                   &elapsed, &h.games) != 3 || elapsed <= 0) {
+        h.error = "lanewarden-bench-headless failed: " + out;
+        return h;
+    }
+    h.fps = static_cast<double>(h.frames) / elapsed;
+    h.ok = true;
+    return h;
+}
+
+// Spawns the game, reads its report of the first frame shown from its
+// standard error, then stops it. Milliseconds, or NAN.
+double MeasureStartUp(std::string* error)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return NAN;
+    SpawnOptions o;
+    o.argv = {ExecutableDir() + "/lanewarden"};
+    o.env = {{"LANEWARDEN_REPORT_FIRST_FRAME", "1"}};
+    o.stderrFd = pipeFds[1];
+    const auto spawned = Clock::now();
+    pid_t pid = Spawn(o, error);
+    close(pipeFds[1]);
+    if (pid < 0) {
+        close(pipeFds[0]);
+        return NAN;
+    }
+    std::string text;
+    const char* marker = "first frame shown at ";
+    long long shownNs = -1;
+    const double end = Now() + 15.0;
+    while (Now() < end && shownNs < 0) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[512];
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        size_t at = text.find(marker);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            shownNs = std::atoll(text.c_str() + at + std::strlen(marker));
+    }
+    close(pipeFds[0]);
+    Stop(pid);
+    if (shownNs < 0) {
+        if (error)
+            *error = "no first frame reported: " + text;
+        return NAN;
+    }
+    const long long spawnedNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count();
+    return static_cast<double>(shownNs - spawnedNs) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 600;
+    int startupRuns = 5;
+    double headlessSeconds = 3.0;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue)
+            frames = std::max(10, std::atoi(argv[++i]));
+        else if (arg == "--startup-runs" && hasValue)
+            startupRuns = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--headless-seconds" && hasValue)
+            headlessSeconds = std::max(0.1, std::atof(argv[++i]));
+        else {
+            std::fprintf(stderr,
+                         "usage: lanewarden-bench [--frames N] [--startup-runs N] "
+                         "[--headless-seconds S]\n");
+            return 2;
+        }
+    }
+
+    std::error_code fsError;
+    if (!std::filesystem::is_directory("img", fsError) && chdir(LANEWARDEN_SOURCE_DIR) != 0) {
+        std::fprintf(stderr, "lanewarden-bench: no img/ here nor in %s\n", LANEWARDEN_SOURCE_DIR);
+        return 1;
+    }
+
+    XServer xvfb;
+    std::string display;
+    const char* given = std::getenv("DISPLAY");
+    if (given && *given) {
+        display = std::string("DISPLAY=") + given;
+    } else {
+        std::string error;
+        if (!StartXvfb(&xvfb, 1920, 1080, &error)) {
+            std::fprintf(stderr, "lanewarden-bench: no DISPLAY, and %s\n", error.c_str());
+            return 1;
+        }
+        setenv("DISPLAY", xvfb.display.c_str(), 1);
+        display = "Xvfb " + xvfb.display + " (started by the benchmark)";
+    }
+
+    std::printf("LANEWARDEN benchmark\n");
+    std::printf("machine: %u × %s; %s\n", std::thread::hardware_concurrency(), CpuModel().c_str(),
+                display.c_str());
+    std::fflush(stdout);
+
+    std::vector<Row> rows;
+
+    // 1. Headless.
+    const Headless headless = MeasureHeadless(headlessSeconds);
+    if (headless.ok)
+        rows.push_back({"headless: whole games (" + std::to_string(headless.games) + " games, " +
+                            Thousands(static_cast<double>(headless.frames)) + " frames)",
+                        Thousands(headless.fps) + " fps", ">= 500,000 fps", headless.fps >= 500000});
+    else
+        rows.push_back({"headless: " + headless.error, "-", ">= 500,000 fps", false});
+
+    // 2. Start-up, before this process opens a window of its own.
+    std::vector<double> startups;
+    std::string startupError;
+    for (int i = 0; i < startupRuns; i++) {
+        const double ms = MeasureStartUp(&startupError);
+        if (!std::isnan(ms))
+            startups.push_back(ms);
+    }
+    if (!startups.empty()) {
+        const double median = Median(startups);
+        const double worst = *std::max_element(startups.begin(), startups.end());
+        rows.push_back({"start-up: spawn to first title frame, median of " +
+                            std::to_string(startups.size()) + " (worst " + Format("%.0f", worst) +
+                            " ms)",
+                        Format("%.0f ms", median), "<= 500 ms", median <= 500});
+    } else {
+        rows.push_back({"start-up: " + startupError, "-", "<= 500 ms", false});
+    }
+
+    // 3. Frame cost in the real SDL kit, pacing off.
+    SdlKitSetPacing(false);
+    scene = SceneInit;
+    StartUp(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+            collision, title, endurance, result);
+    const std::string renderer = SdlKitRendererName();
+    if (renderer.empty()) {
+        std::fprintf(stderr, "lanewarden-bench: the SDL kit did not start\n");
+        StopXvfb(&xvfb);
+        return 1;
+    }
+    PumpMessages();
+    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
+                  bossShots, collision, title, endurance, result);
+    for (int i = 0; i < 10; i++) {
+        PumpMessages();
+        StepSceneTitle(title);
+    }
+    scene = ScenePlay;
+    for (int i = 0; i < 30; i++) {
+        PumpMessages();
+        PlayFrame();
+    }
+
+    ArrangeHeaviestField();
+    const Field play = Save();
+    TimeFrames(play, 60, nullptr);  // warm-up
+    const std::vector<double> playMs = TimeFrames(play, frames, nullptr);
+
+    Restore(play);
+    endurance.endurance = 0;  // play has ended: the field freezes
+    result.x = 0.0f;          // and the result has slid in
+    const Field over = Save();
+    TimeFrames(over, 60, nullptr);
+    const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
+
+    const std::string where = "1920x1080, " + renderer + ", pacing off";
+    rows.push_back({"play frame, everything on screen (" + where + "): median",
+                    Format("%.2f ms", Median(playMs)), "<= 8.3 ms", Median(playMs) <= 8.3});
+    rows.push_back({"play frame, everything on screen: 99th percentile",
+                    Format("%.2f ms", Percentile(playMs, 0.99)), "<= 12 ms",
+                    Percentile(playMs, 0.99) <= 12.0});
+    rows.push_back({"result over the frozen field (" + where + "): median",
+                    Format("%.2f ms", Median(resultMs)), "<= 8.3 ms", Median(resultMs) <= 8.3});
+    rows.push_back({"result over the frozen field: 99th percentile",
+                    Format("%.2f ms", Percentile(resultMs, 0.99)), "<= 12 ms",
+                    Percentile(resultMs, 0.99) <= 12.0});
+
+    // 4. Pacing on: the heaviest play frames at the game's own pace.
+    SdlKitSetPacing(true);
+    std::vector<Clock::time_point> ends;
+    TimeFrames(play, frames + 1, &ends);
+    std::vector<double> strays;
+    for (size_t i = 1; i < ends.size(); i++)
+        strays.push_back(std::fabs(Ms(ends[i] - ends[i - 1]) - 1000.0 / 60.0));
+    const double rate = static_cast<double>(frames) /
+                        std::chrono::duration<double>(ends.back() - ends.front()).count();
+    const double strayP99 = Percentile(strays, 0.99);
+    rows.push_back({"pacing on: frame rate over " + std::to_string(frames) + " frames",
+                    Format("%.2f fps", rate), "60.0 ± 0.3 fps", std::fabs(rate - 60.0) <= 0.3});
+    rows.push_back({"pacing on: 99th percentile of |interval - 1/60 s|",
+                    Format("%.2f ms", strayP99), "<= 2 ms", strayP99 <= 2.0});
+
+    EndKit();
+    StopXvfb(&xvfb);
+
+    size_t width = 0;
+    for (const Row& r : rows)
+        width = std::max(width, r.what.size());
+    std::printf("\n%-*s  %14s  %16s\n", static_cast<int>(width), "", "measured", "target");
+    for (const Row& r : rows)
+        std::printf("%-*s  %14s  %16s  %s\n", static_cast<int>(width), r.what.c_str(),
+                    r.measured.c_str(), r.target.c_str(), r.ok ? "ok" : "MISSED");
+    return 0;
+}

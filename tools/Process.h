@@ -1,0 +1,58 @@
+// Child processes and a private X server for the benchmark and the
+// end-to-end tests: start a program with its own environment, working
+// folder and output files, wait for it with a time limit, stop it.
+// POSIX only; the game itself never uses this.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SpawnOptions {
+    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::vector<std::pair<std::string, std::string>> env;  // set over the parent's
+    std::vector<std::string> unsetEnv;
+    std::string cwd;         // "" = the parent's
+    int stdoutFd = -1;       // -1 = the parent's
+    int stderrFd = -1;
+    std::string stdoutPath;  // used when the fd is -1 and this is not ""
+    std::string stderrPath;
+    std::vector<int> keepFds;  // passed on to the child unchanged
+};
+
+// Starts the program; -1 (and `error`) when it could not be started.
+pid_t Spawn(const SpawnOptions& options, std::string* error = nullptr);
+
+// Waits up to `seconds` for the child to end. True with its wait status
+// once it has ended; false while it still runs.
+bool WaitFor(pid_t pid, double seconds, int* status);
+
+// Asks the child to stop (SIGTERM), then kills it after `graceSeconds`.
+// Returns its wait status.
+int Stop(pid_t pid, double graceSeconds = 2.0);
+
+// Runs a program to its end (at most `seconds`) and returns what it wrote
+// on standard output; `status` gets its wait status (-1 on timeout).
+std::string RunAndRead(const SpawnOptions& options, double seconds, int* status);
+
+// The full path of a program found in PATH, or "".
+std::string FindProgram(const std::string& name);
+
+// The folder holding the running executable, with no trailing slash.
+std::string ExecutableDir();
+
+// Seconds on the monotonic clock.
+double Now();
+
+// A private Xvfb server on a free display number.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"
+};
+
+// Starts Xvfb with one screen of the given size, 24-bit colour; false (and
+// `error`) when Xvfb is missing or does not come up.
+bool StartXvfb(XServer* server, int width, int height, std::string* error);
+void StopXvfb(XServer* server);
