@@ -1,0 +1,207 @@
+// The built game, end to end: started under its own Xvfb, played with real
+// key events, checked in screenshots of its window against the pictures in
+// img/ (opaque pixels land unchanged where a picture is drawn unturned).
+#include <filesystem>
+
+#include "GameWindow.h"
+
+namespace {
+
+// The ship's start, its bounds and the weapon cards of the bottom strip.
+constexpr int ShipStartX = 200, ShipStartY = 508;
+constexpr int ShipMinX = 50, ShipMaxX = 1000, ShipMinY = 150, ShipMaxY = 866;
+constexpr int CardX[3] = {671, 864, 1057};
+constexpr int CardY = 981, CardWidth = 180, CardHeight = 80;
+constexpr int TitleTextX = 210, TitleTextY = 300;
+
+// The selected weapon card is the one not dimmed: 0, 1 or 2, or -1 when no
+// card stands out clearly.
+int SelectedCard(const Shot& shot)
+{
+    double luma[3];
+    for (int i = 0; i < 3; i++)
+        luma[i] = shot.meanLuma(CardX[i] + 10, CardY + 10, CardX[i] + CardWidth - 10,
+                                CardY + CardHeight - 10);
+    for (int i = 0; i < 3; i++)
+        if (luma[i] > 1.8 * luma[(i + 1) % 3] && luma[i] > 1.8 * luma[(i + 2) % 3])
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+class EndToEndTest : public GameWindowTest {
+protected:
+    // Waits for the title screen; fails the test if it does not come.
+    Shot awaitTitle(double seconds = 10.0)
+    {
+        bool held = false;
+        Shot shot = shootUntil(seconds, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        EXPECT_TRUE(held) << looksLikeTitle(shot).message();
+        return shot;
+    }
+
+    // The ship with the given picture, anywhere in its bounds.
+    std::optional<Found> findShip(const Shot& shot, const Picture& ship)
+    {
+        return FindPicture(shot, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+    }
+};
+
+TEST_F(EndToEndTest, TheTitleShowsAndItsTextFadesIn)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Picture text = LoadPicture(img("TitleText.png"));
+    ASSERT_FALSE(text.opaque.empty());
+    // The text's bright opaque pixels, over a dark back layer: while the
+    // text fades in they show darker than in the picture.
+    std::vector<Picture::Dot> bright;
+    for (const Picture::Dot& d : text.opaque)
+        if (d.colour.r + d.colour.g + d.colour.b > 3 * 150)
+            bright.push_back(d);
+    ASSERT_GT(bright.size(), 200u);
+    auto shownShare = [&](const Shot& shot) {
+        int hits = 0;
+        for (const Picture::Dot& d : bright)
+            hits += Near(shot.at(TitleTextX + d.x, TitleTextY + d.y), d.colour, 12);
+        return static_cast<double>(hits) / static_cast<double>(bright.size());
+    };
+    auto meanLuma = [&](const Shot& shot) {
+        double sum = 0;
+        for (const Picture::Dot& d : bright) {
+            const Rgb c = shot.at(TitleTextX + d.x, TitleTextY + d.y);
+            sum += (c.r + c.g + c.b) / 3.0;
+        }
+        return sum / static_cast<double>(bright.size());
+    };
+
+    const Shot early = awaitTitle();
+    const double earlyShare = shownShare(early);
+    bool held = false;
+    const Shot late = shootUntil(8.0, [&](const Shot& s) { return shownShare(s) > 0.95; }, &held);
+    EXPECT_TRUE(held) << "the title text never showed in full: " << shownShare(late);
+    EXPECT_LT(earlyShare, 0.5) << "the text was already shown in full";
+    EXPECT_LT(meanLuma(early) + 40.0, meanLuma(late));
+    EXPECT_TRUE(looksLikeTitle(late));
+}
+
+TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Picture mode[3] = {LoadPicture(img("PlayerMode1.png")), LoadPicture(img("PlayerMode2.png")),
+                             LoadPicture(img("PlayerMode3.png"))};
+    const Picture rapid = LoadPicture(img("RapidShot.png"));
+    ASSERT_FALSE(mode[0].opaque.empty());
+    ASSERT_FALSE(rapid.opaque.empty());
+    awaitTitle();
+
+    // Enter: play, the ship at its start with weapon 1.
+    hold("Return");
+    bool held = false;
+    Shot shot = shootUntil(5.0, [&](const Shot& s) {
+        return mode[0].matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
+    }, &held);
+    ASSERT_TRUE(held) << "no ship at its start after Enter";
+    EXPECT_EQ(SelectedCard(shot), 0);
+
+    // Held arrows move it: right, then down.
+    hold("Right", 0.4);
+    std::optional<Found> ship;
+    shot = shootUntil(3.0, [&](const Shot& s) {
+        ship = findShip(s, mode[0]);
+        return ship && ship->x > ShipStartX + 40 && ship->y == ShipStartY;
+    }, &held);
+    ASSERT_TRUE(held) << "Right did not move the ship right";
+    const int movedX = ship->x;
+    hold("Down", 0.3);
+    shot = shootUntil(3.0, [&](const Shot& s) {
+        ship = findShip(s, mode[0]);
+        return ship && ship->x == movedX && ship->y > ShipStartY + 30;
+    }, &held);
+    ASSERT_TRUE(held) << "Down did not move the ship down";
+    const int shipX = ship->x, shipY = ship->y;
+
+    // Space fires: rapid shots leave the nose and fly along the ship's row.
+    auto shotInRow = [&](const Shot& s) {
+        return FindPicture(s, rapid, shipX + 88, shipY + 16, 1920 - rapid.width, shipY + 16, 0.9);
+    };
+    EXPECT_FALSE(shotInRow(screenshot())) << "a shot before Space";
+    xdotool({"keydown", "space"});
+    shootUntil(3.0, [&](const Shot& s) { return shotInRow(s).has_value(); }, &held);
+    xdotool({"keyup", "space"});
+    EXPECT_TRUE(held) << "Space fired no shot";
+
+    // Z, X and C: the weapon card lights up and the ship shows the mode.
+    const struct {
+        const char* key;
+        int card;
+    } modes[] = {{"x", 1}, {"c", 2}, {"z", 0}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.key);
+        hold(m.key, 0.15);
+        shot = shootUntil(3.0, [&](const Shot& s) {
+            return SelectedCard(s) == m.card && mode[m.card].matchAt(s, shipX, shipY) > 0.8;
+        }, &held);
+        EXPECT_TRUE(held) << "card " << SelectedCard(shot) << " lit, ship match "
+                          << mode[m.card].matchAt(shot, shipX, shipY);
+    }
+
+    // Esc: back to the title, with no ship.
+    hold("Escape");
+    shot = awaitTitle(5.0);
+    EXPECT_FALSE(findShip(shot, mode[0]));
+
+    hold("End");
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+}
+
+TEST_F(EndToEndTest, EndOnTheTitleQuitsWithStatus0)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    awaitTitle();
+    hold("End");
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0)) << gameStderr();
+}
+
+TEST_F(EndToEndTest, ClosingTheWindowQuitsWithStatus0)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    awaitTitle();
+    hold("Return");
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    bool held = false;
+    shootUntil(5.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    ASSERT_TRUE(held) << "play did not start";
+    requestClose();
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0)) << gameStderr();
+}
+
+TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
+{
+    // A copy of the game's folder whose img/ lacks one picture.
+    const std::filesystem::path folder = dir / "game";
+    std::filesystem::create_directories(folder / "img");
+    for (const auto& entry : std::filesystem::directory_iterator(img("")))
+        if (entry.path().filename() != "TitleStar1.png")
+            std::filesystem::copy_file(entry.path(), folder / "img" / entry.path().filename());
+
+    ASSERT_NO_FATAL_FAILURE(launch(folder.string()));
+    awaitTitle();
+    const std::string said = gameStderr();
+    EXPECT_NE(said.find("img/TitleStar1.png"), std::string::npos) << said;
+    // Only that one.
+    size_t lines = 0;
+    for (size_t at = said.find("not loaded"); at != std::string::npos; at = said.find("not loaded", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 1u) << said;
+
+    hold("Return");
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    bool held = false;
+    shootUntil(5.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    EXPECT_TRUE(held) << "play did not start";
+    hold("Escape");
+    awaitTitle(5.0);
+    hold("End");
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+}

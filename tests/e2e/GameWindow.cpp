@@ -1,0 +1,370 @@
+#include "GameWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef LANEWARDEN_GAME
+#error "LANEWARDEN_GAME must name the built game"
+#endif
+#ifndef LANEWARDEN_SOURCE_DIR
+#error "LANEWARDEN_SOURCE_DIR must name the source tree"
+#endif
+
+namespace {
+
+void Sleep(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Parses a binary PPM (P6, maxval 255) as import writes it.
+bool ParsePpm(const std::string& data, Shot* shot)
+{
+    std::istringstream in(data);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> shot->width >> shot->height >> maxval;
+    if (magic != "P6" || maxval != 255 || shot->width <= 0 || shot->height <= 0)
+        return false;
+    in.get();  // the one whitespace byte before the pixels
+    const size_t size = static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 3;
+    const size_t at = static_cast<size_t>(in.tellg());
+    if (data.size() < at + size)
+        return false;
+    shot->rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
+                     data.begin() + static_cast<std::ptrdiff_t>(at + size));
+    return true;
+}
+
+}  // namespace
+
+// --- shots and pictures ---
+
+double Shot::meanLuma(int x1, int y1, int x2, int y2) const
+{
+    const Rgb c = meanColour(x1, y1, x2, y2);
+    return (c.r + c.g + c.b) / 3.0;
+}
+
+Rgb Shot::meanColour(int x1, int y1, int x2, int y2) const
+{
+    double r = 0, g = 0, b = 0;
+    long n = 0;
+    for (int y = std::max(0, y1); y < std::min(height, y2); y++)
+        for (int x = std::max(0, x1); x < std::min(width, x2); x++) {
+            const Rgb c = at(x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+            n++;
+        }
+    if (n == 0)
+        return Rgb{0, 0, 0};
+    return Rgb{static_cast<int>(std::lround(r / static_cast<double>(n))),
+               static_cast<int>(std::lround(g / static_cast<double>(n))),
+               static_cast<int>(std::lround(b / static_cast<double>(n)))};
+}
+
+Picture LoadPicture(const std::string& path)
+{
+    Picture p;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        return p;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        return p;
+    p.width = rgba->w;
+    p.height = rgba->h;
+    p.rgba.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+    for (int y = 0; y < p.height; y++)
+        std::memcpy(&p.rgba[static_cast<size_t>(y) * static_cast<size_t>(p.width) * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(p.width) * 4);
+    SDL_FreeSurface(rgba);
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+            if (px[3] == 255)
+                p.opaque.push_back({x, y, Rgb{px[0], px[1], px[2]}});
+        }
+    const size_t step = std::max<size_t>(1, p.opaque.size() / 96);
+    for (size_t i = 0; i < p.opaque.size(); i += step)
+        p.sample.push_back(p.opaque[i]);
+    return p;
+}
+
+double Picture::matchAt(const Shot& shot, int x, int y, int tolerance) const
+{
+    if (sample.empty())
+        return 0.0;
+    int hits = 0;
+    for (const Dot& d : sample) {
+        const int sx = x + d.x, sy = y + d.y;
+        if (sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height &&
+            Near(shot.at(sx, sy), d.colour, tolerance))
+            hits++;
+    }
+    return static_cast<double>(hits) / static_cast<double>(sample.size());
+}
+
+std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2,
+                                 int y2, double share)
+{
+    if (picture.sample.empty() || shot.empty())
+        return std::nullopt;
+    // A place is given up once too many of the first dots miss.
+    const int allowedMisses =
+        static_cast<int>((1.0 - share) * static_cast<double>(picture.sample.size()));
+    std::optional<Found> best;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) {
+            int misses = 0;
+            for (const Picture::Dot& d : picture.sample) {
+                const int sx = x + d.x, sy = y + d.y;
+                if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
+                    !Near(shot.at(sx, sy), d.colour, 10))
+                    if (++misses > allowedMisses)
+                        break;
+            }
+            if (misses > allowedMisses)
+                continue;
+            const double got = 1.0 - static_cast<double>(misses) /
+                                         static_cast<double>(picture.sample.size());
+            if (!best || got > best->share)
+                best = Found{x, y, got};
+        }
+    return best;
+}
+
+// --- the fixture ---
+
+void GameWindowTest::SetUp()
+{
+    // Only a machine with no X server to start at all skips these tests.
+    if (FindProgram("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh --tests installs it)";
+    ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is missing: scripts/install-deps.sh --tests";
+    ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import is missing: scripts/install-deps.sh --tests";
+
+    std::string error;
+    ASSERT_TRUE(StartXvfb(&server, 1920, 1080, &error)) << error;
+    display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr) << "cannot open " << server.display;
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() /
+          ("lanewarden-e2e-" + std::to_string(getpid()) + "-" + info->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    stderrPath = (dir / "stderr.txt").string();
+}
+
+void GameWindowTest::TearDown()
+{
+    if (game > 0)
+        Stop(game);
+    game = -1;
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+    StopXvfb(&server);
+    if (!dir.empty() && !HasFailure()) {
+        std::error_code e;
+        std::filesystem::remove_all(dir, e);
+    } else if (!dir.empty()) {
+        std::cerr << "screenshots and the game's stderr are kept in " << dir << "\n";
+    }
+}
+
+std::string GameWindowTest::img(const std::string& name) const
+{
+    return std::string(LANEWARDEN_SOURCE_DIR) + "/img/" + name;
+}
+
+void GameWindowTest::launch(const std::string& cwd)
+{
+    SpawnOptions o;
+    o.argv = {LANEWARDEN_GAME};
+    o.cwd = cwd.empty() ? LANEWARDEN_SOURCE_DIR : cwd;
+    o.env = {{"DISPLAY", server.display}};
+    // The kit tests may run with SDL's dummy driver; the game must not.
+    o.unsetEnv = {"SDL_VIDEODRIVER", "LANEWARDEN_REPORT_FIRST_FRAME", "WAYLAND_DISPLAY"};
+    o.stdoutPath = (dir / "stdout.txt").string();
+    o.stderrPath = stderrPath;
+    std::string error;
+    game = Spawn(o, &error);
+    ASSERT_GT(game, 0) << error;
+
+    // The game's top-level window, found by its process id once it is shown.
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const double end = Now() + 20.0;
+    while (Now() < end && window == 0) {
+        Window root = DefaultRootWindow(display), parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && window == 0; i++) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                    attributes.map_state != IsViewable)
+                    continue;
+                Atom type;
+                int format;
+                unsigned long items, after;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL,
+                                       &type, &format, &items, &after, &data) == Success &&
+                    data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == game)
+                    window = children[i];
+                if (data)
+                    XFree(data);
+            }
+            if (children)
+                XFree(children);
+        }
+        if (window == 0) {
+            int status;
+            ASSERT_FALSE(WaitFor(game, 0.05, &status)) << "the game ended at once:\n" << gameStderr();
+        }
+    }
+    ASSERT_NE(window, 0u) << "no game window shown; stderr:\n" << gameStderr();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    ASSERT_EQ(attributes.width, 1920);
+    ASSERT_EQ(attributes.height, 1080);
+    // Keys go where the pointer is: there is no window manager to focus.
+    xdotool({"mousemove", "960", "540"});
+}
+
+std::string GameWindowTest::gameStderr() const
+{
+    std::ifstream in(stderrPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<int> GameWindowTest::waitExit(double seconds)
+{
+    int status = 0;
+    if (!WaitFor(game, seconds, &status))
+        return std::nullopt;
+    game = -1;
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+Shot GameWindowTest::screenshot()
+{
+    Shot shot;
+    SpawnOptions o;
+    o.argv = {FindProgram("import"), "-silent", "-window", std::to_string(window), "-depth", "8",
+              "ppm:-"};
+    o.env = {{"DISPLAY", server.display}};
+    o.stderrPath = (dir / "import-stderr.txt").string();
+    int status = 0;
+    const std::string data = RunAndRead(o, 20.0, &status);
+    EXPECT_EQ(status, 0) << "import failed";
+    EXPECT_TRUE(ParsePpm(data, &shot)) << "import gave no picture";
+    return shot;
+}
+
+Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok,
+                                bool* held)
+{
+    const double end = Now() + seconds;
+    Shot shot;
+    do {
+        shot = screenshot();
+        if (!shot.empty() && ok(shot)) {
+            *held = true;
+            return shot;
+        }
+        Sleep(0.05);
+    } while (Now() < end);
+    *held = false;
+    // Kept for a look when the test fails.
+    std::ofstream out(dir / ("unmet-" + std::to_string(++unmetShots) + ".ppm"), std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+    return shot;
+}
+
+void GameWindowTest::xdotool(const std::vector<std::string>& args)
+{
+    SpawnOptions o;
+    o.argv = {FindProgram("xdotool")};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.env = {{"DISPLAY", server.display}};
+    int status = 0;
+    RunAndRead(o, 10.0, &status);
+    EXPECT_EQ(status, 0) << "xdotool " << args[0] << " failed";
+}
+
+void GameWindowTest::hold(const std::string& key, double seconds)
+{
+    xdotool({"keydown", key});
+    Sleep(seconds);
+    xdotool({"keyup", key});
+}
+
+void GameWindowTest::requestClose()
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+::testing::AssertionResult GameWindowTest::looksLikeTitle(const Shot& shot) const
+{
+    static const Picture back = LoadPicture(img("Title.png"));
+    if (back.rgba.empty())
+        return ::testing::AssertionFailure() << "img/Title.png unreadable";
+    // Above and below the title text (drawn at y 300, 480 high).
+    const int bands[][2] = {{20, 280}, {800, 1060}};
+    for (const auto& band : bands) {
+        double r = 0, g = 0, b = 0;
+        long n = 0;
+        for (int y = band[0]; y < band[1]; y++)
+            for (int x = 0; x < back.width; x++) {
+                const uint8_t* px = &back.rgba[(static_cast<size_t>(y) * static_cast<size_t>(back.width) + static_cast<size_t>(x)) * 4];
+                r += px[0];
+                g += px[1];
+                b += px[2];
+                n++;
+            }
+        const Rgb want{static_cast<int>(r / static_cast<double>(n)), static_cast<int>(g / static_cast<double>(n)),
+                       static_cast<int>(b / static_cast<double>(n))};
+        const Rgb got = shot.meanColour(0, band[0], shot.width, band[1]);
+        // The star layers brighten the band a little.
+        if (!Near(got, want, 8))
+            return ::testing::AssertionFailure()
+                   << "rows " << band[0] << ".." << band[1] << " average (" << got.r << ", "
+                   << got.g << ", " << got.b << "), the title's back layer (" << want.r << ", "
+                   << want.g << ", " << want.b << ")";
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,118 @@
+// The built game in a real window, driven as a player would: its own Xvfb
+// display, real key events through xdotool, screenshots of the window
+// through ImageMagick's import, and the window manager's close request sent
+// as an X client message. The pictures in img/ tell where to look.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+// Xlib stays out of this header: its macros clash with gtest's names.
+struct _XDisplay;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot of the game's window, 8 bits per channel.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool empty() const { return rgb.empty(); }
+    Rgb at(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Mean of (r + g + b) / 3 over a box, corners inclusive-exclusive.
+    double meanLuma(int x1, int y1, int x2, int y2) const;
+    // Mean colour over a box.
+    Rgb meanColour(int x1, int y1, int x2, int y2) const;
+};
+
+// A picture from img/, as the opaque pixels that must appear unchanged
+// wherever the game draws it unturned (no blending touches them).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    struct Dot {
+        int x, y;
+        Rgb colour;
+    };
+    std::vector<Dot> opaque;  // every fully opaque pixel
+    std::vector<Dot> sample;  // up to 96 of them, spread over the picture
+
+    // Share of the sample found unchanged (each channel within `tolerance`)
+    // with the picture's top-left corner at (x, y).
+    double matchAt(const Shot& shot, int x, int y, int tolerance = 10) const;
+};
+
+Picture LoadPicture(const std::string& path);
+
+// Where a picture is drawn in the shot, searching top-left corners in the
+// box [x1, x2] x [y1, y2]; the best place matching at least `share`.
+struct Found {
+    int x, y;
+    double share;
+};
+std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2,
+                                 int y2, double share = 0.85);
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the game in `cwd` (the source tree by default) and waits until
+    // its window is shown.
+    void launch(const std::string& cwd = "");
+    // The game's stderr so far.
+    std::string gameStderr() const;
+    // Waits up to `seconds` for the game to end; its exit status, or
+    // nullopt while it runs (or when it was killed by a signal).
+    std::optional<int> waitExit(double seconds);
+
+    Shot screenshot();
+    // Takes screenshots until `ok` holds for one (at most `seconds`);
+    // the last shot taken, with `*held` telling whether `ok` held.
+    Shot shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held);
+
+    // xdotool with the game's display; fails the test when it fails.
+    void xdotool(const std::vector<std::string>& args);
+    // Holds a key (xdotool key name) for `seconds`: the game reads held
+    // keys once a frame, so a tap shorter than a frame could be missed.
+    void hold(const std::string& key, double seconds = 0.2);
+    // What a window manager sends when the player closes the window.
+    void requestClose();
+
+    // The title's scrolling back layer wraps sideways, so each band of rows
+    // keeps its mean colour whatever the scroll: a band outside the title
+    // text looks like the same rows of img/Title.png.
+    ::testing::AssertionResult looksLikeTitle(const Shot& shot) const;
+
+    std::string img(const std::string& name) const;
+
+    XServer server;
+    _XDisplay* display = nullptr;
+    std::filesystem::path dir;  // per-test scratch folder
+    pid_t game = -1;
+    unsigned long window = 0;  // the game's X window
+    std::string stderrPath;
+    int unmetShots = 0;  // shots kept when a wait ran out
+};
+
+// For screenshot checks: every channel within `tolerance`.
+inline bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
