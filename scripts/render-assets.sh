@@ -113,3 +113,7 @@ for d in 0 1 2 3 4 5 6 7 8 9; do
   render screen/Digit.svg "$d" 60 90 "digit=$d"
 done
 echo "Done: $(ls "$out"/*.png | wc -l) pictures in img/"
+
+# The application icon: installed for the desktop, never loaded by the game.
+out=$root/packaging
+render icon/Icon.svg lanewarden 256 256

@@ -205,3 +205,28 @@ TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
     hold("End");
     EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
 }
+
+TEST_F(EndToEndTest, TheInstalledGameStartsFromAnotherFolder)
+{
+    // `cmake --install` into a fresh prefix; the game is started from an
+    // empty folder, as a launcher would, and must find its pictures.
+    const std::filesystem::path prefix = dir / "prefix";
+    SpawnOptions install;
+    install.argv = {CMAKE_COMMAND, "--install", LANEWARDEN_BUILD_DIR, "--prefix", prefix.string()};
+    install.stderrPath = (dir / "install-stderr.txt").string();
+    int status = -1;
+    RunAndRead(install, 60.0, &status);
+    ASSERT_EQ(status, 0) << "cmake --install failed";
+    for (const char* file : {"bin/lanewarden", "share/lanewarden/img/Title.png",
+                             "share/applications/lanewarden.desktop",
+                             "share/icons/hicolor/256x256/apps/lanewarden.png"})
+        EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
+
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_NO_FATAL_FAILURE(launch(elsewhere.string(), (prefix / "bin/lanewarden").string()));
+    awaitTitle();
+    EXPECT_EQ(gameStderr().find("not loaded"), std::string::npos) << gameStderr();
+    hold("End");
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+}

@@ -198,10 +198,10 @@ std::string GameWindowTest::img(const std::string& name) const
     return std::string(LANEWARDEN_SOURCE_DIR) + "/img/" + name;
 }
 
-void GameWindowTest::launch(const std::string& cwd)
+void GameWindowTest::launch(const std::string& cwd, const std::string& program)
 {
     SpawnOptions o;
-    o.argv = {LANEWARDEN_GAME};
+    o.argv = {program.empty() ? std::string(LANEWARDEN_GAME) : program};
     o.cwd = cwd.empty() ? LANEWARDEN_SOURCE_DIR : cwd;
     o.env = {{"DISPLAY", server.display}};
     // The kit tests may run with SDL's dummy driver; the game must not.

@@ -72,9 +72,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the game in `cwd` (the source tree by default) and waits until
-    // its window is shown.
-    void launch(const std::string& cwd = "");
+    // Starts the game (the built one by default) in `cwd` (the source tree
+    // by default) and waits until its window is shown.
+    void launch(const std::string& cwd = "", const std::string& program = "");
     // The game's stderr so far.
     std::string gameStderr() const;
     // Waits up to `seconds` for the game to end; its exit status, or

@@ -16,12 +16,16 @@
 #ifndef LANEWARDEN_DATA_DIR
 #define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
 #endif
+#ifndef LANEWARDEN_DATA_FROM_BIN
+#define LANEWARDEN_DATA_FROM_BIN "../share/lanewarden"
+#endif
 
 namespace {
 
 // Relative picture paths ("img/Boss.png") are read from the working
 // directory when it has an img/ folder, else from beside the executable,
-// else from the installed data folder, so a launcher finds the pictures.
+// else from the installed data folder (found from the executable first, so
+// an install under any prefix works), so a launcher finds the pictures.
 const std::string& ImageRoot()
 {
     if (sdlKit.imageRootChosen)
@@ -30,6 +34,7 @@ const std::string& ImageRoot()
     std::vector<std::string> roots{""};
     if (char* base = SDL_GetBasePath()) {
         roots.emplace_back(base);
+        roots.emplace_back(std::string(base) + LANEWARDEN_DATA_FROM_BIN + "/");
         SDL_free(base);
     }
     roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
