@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 // The rules are written with the design's numbers, not the game's own
 // constants, so a wrong constant in the game shows up here.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "Invariants.h"
 #include "platform/headless/HeadlessKit.h"
@@ -141,6 +142,9 @@ struct Stats {
     long lostByLives = 0, lostByEndurance = 0, wonAgainstBoss = 0, quitWithEsc = 0;
     long bossPhases = 0, bossArrivals = 0;
     int mostPlayerShots = 0, mostBossShots = 0;
+    // Edge cases reached: counts pushed below 0 in one frame, penetrating
+    // shots flying on past the right edge.
+    long bossBelowZero = 0, lifeBelowZero = 0, enduranceBelowZero = 0, penetratePastEdge = 0;
 };
 
 struct Driver {
@@ -300,6 +304,9 @@ struct Driver {
         }
         if (!endSeen) {
             endSeen = true;
+            stats.bossBelowZero += boss.hp < 0;
+            stats.lifeBelowZero += player.life < 0;
+            stats.enduranceBelowZero += endurance.endurance < 0;
             if (boss.hp <= 0)
                 stats.wonAgainstBoss++;
             else if (player.life <= 0)
@@ -458,6 +465,8 @@ int main(int argc, char** argv)
             s.titleFrames++;
         s.bossPhases += !bossPhaseBefore && enemyManager.kills >= 25;
         s.bossArrivals += !bossHeldBefore && boss.x == 1200.0f;
+        for (const PlayerShot& shot : playerShots)
+            s.penetratePastEdge += shot.active == 1 && shot.x > 1920.0f;
         const int ps = CountActive(playerShots), bs = CountActive(bossShots);
         s.mostPlayerShots = ps > s.mostPlayerShots ? ps : s.mostPlayerShots;
         s.mostBossShots = bs > s.mostBossShots ? bs : s.mostBossShots;
@@ -476,7 +485,10 @@ int main(int argc, char** argv)
     std::printf("  frames: %ld title, %ld play, %ld result; boss phase reached %ld times, "
                 "boss arrived %ld times\n",
                 s.titleFrames, s.playFrames, s.resultFrames, s.bossPhases, s.bossArrivals);
-    std::printf("  most shots in flight: %d player, %d boss\n", s.mostPlayerShots,
-                s.mostBossShots);
+    std::printf("  most shots in flight: %d player, %d boss; penetrating shots past the edge "
+                "in %ld frames\n",
+                s.mostPlayerShots, s.mostBossShots, s.penetratePastEdge);
+    std::printf("  games ended below 0: boss hp %ld, lives %ld, endurance %ld\n",
+                s.bossBelowZero, s.lifeBelowZero, s.enduranceBelowZero);
     return 0;
 }
