@@ -70,6 +70,28 @@ bool AllOpaque(const SDL_Surface* argb)
     return true;
 }
 
+// The decoded picture as ARGB8888. PNGs with alpha come from SDL_image as
+// RGBA bytes; swapping red and blue here is several times quicker than
+// SDL's general conversion, which counts at start-up.
+SDL_Surface* ToArgb(SDL_Surface* decoded)
+{
+    if (decoded->format->format != SDL_PIXELFORMAT_ABGR8888)
+        return SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, decoded->w, decoded->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb)
+        return nullptr;
+    for (int y = 0; y < decoded->h; y++) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(decoded->pixels) +
+                                                           y * decoded->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < decoded->w; x++) {
+            const Uint32 p = from[x];
+            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+    return argb;
+}
+
 // Readies a picture for the kit's way of drawing: a texture for the GPU,
 // or run-length encoded (or, opaque, back-buffer format) surfaces for the
 // CPU. False if it draws nothing.
@@ -80,7 +102,10 @@ bool MakeReady(SdlPicture& picture)
     SDL_Surface* pixels = picture.pixels;
     if (sdlKit.cpu) {
         if (picture.opaque) {
-            picture.solid = SDL_ConvertSurface(pixels, sdlKit.backSurface->format, 0);
+            // Every alpha is 255, so the very same pixels read as XRGB8888,
+            // the back buffer's format: drawing copies rows.
+            picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
+                                                               pixels->pitch, SDL_PIXELFORMAT_RGB888);
             picture.ready = picture.solid != nullptr;
         } else {
             // Shares the decoded pixels; SDL encodes the runs at the first
@@ -116,7 +141,9 @@ SdlPicture Decode(const std::string& path)
     SdlPicture picture;
     picture.path = path;
     const std::string file = Resolve(path);
-    const std::string shown = file == path ? "\"" + path + "\"" : "\"" + path + "\" (" + file + ")";
+    std::error_code error;
+    const std::string where = std::filesystem::absolute(file, error).lexically_normal().string();
+    const std::string shown = "\"" + path + "\"" + (where.empty() || where == path ? "" : " (" + where + ")");
 
     FILE* stream = std::fopen(file.c_str(), "rb");
     if (!stream) {
@@ -125,7 +152,7 @@ SdlPicture Decode(const std::string& path)
         return picture;
     }
     SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromFP(stream, SDL_TRUE), 1);
-    SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* argb = decoded ? ToArgb(decoded) : nullptr;
     if (!argb) {
         std::fprintf(stderr, "lanewarden: picture %s not loaded: %s\n", shown.c_str(),
                      decoded ? SDL_GetError() : IMG_GetError());
@@ -179,7 +206,7 @@ void SdlFreePictures()
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
-        SDL_FreeSurface(picture.runs);  // before the pixels it shares
+        SDL_FreeSurface(picture.runs);  // before the pixels they share
         SDL_FreeSurface(picture.solid);
         SDL_FreeSurface(picture.premultiplied);
         SDL_FreeSurface(picture.pixels);
