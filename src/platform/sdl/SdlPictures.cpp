@@ -124,6 +124,9 @@ bool MakeReady(SdlPicture& picture)
         if (picture.texture) {
             SDL_UpdateTexture(picture.texture, nullptr, pixels->pixels, pixels->pitch);
             SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+            // The texture holds the picture now.
+            SDL_FreeSurface(picture.pixels);
+            picture.pixels = nullptr;
         }
         picture.ready = picture.texture != nullptr;
     }
