@@ -265,6 +265,32 @@ const DrawCase DrawCases[] = {
      [](ImageHandle, ImageHandle) { FillBox(0, 0, 4, 4, MakeColor(300, -5, 128), true); },
      {{1, 1, {255, 0, 128}}},
      0},
+    // Whatever a clear leaves black stays black under later draws, however
+    // the kit goes about clearing.
+    {"ClearedPartsUnderLaterDrawsAreBlack",
+     [](ImageHandle h, ImageHandle) {
+         FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
+         ClearScreen();
+         DrawImage(100, 50, h, true);
+         FillBox(300, 50, 340, 70, MakeColor(0, 255, 0), true);
+         SetBlend(BlendAlpha, 128);
+         FillBox(90, 40, 160, 80, MakeColor(255, 255, 255), true);
+         FillBox(330, 60, 400, 100, MakeColor(255, 255, 255), true);
+     },
+     {{95, 45, {128, 128, 128}}, {105, 55, {255, 128, 128}}, {150, 75, {128, 128, 128}},
+      {335, 65, {128, 255, 128}}, {305, 55, Green}, {390, 90, {128, 128, 128}},
+      {200, 200, Black}, {1919, 1079, Black}, {0, 0, Black}},
+     2},
+    {"OpaqueLayersSideBySide",
+     [](ImageHandle h, ImageHandle) {
+         FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
+         ClearScreen();
+         DrawImage(-20, 0, h, true);
+         DrawImage(20, 0, h, true);
+     },
+     {{0, 0, Blue}, {19, 19, Blue}, {20, 0, Red}, {59, 19, Blue}, {60, 10, Black}, {10, 20, Black},
+      {1000, 500, Black}},
+     0},
     {"ClearBlanksTheWholeBuffer",
      [](ImageHandle h, ImageHandle) {
          FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);

@@ -56,7 +56,61 @@ SDL_Surface* Premultiplied(SdlPicture& picture)
     return out;
 }
 
+// Most frames start with opaque layers that cover the whole buffer, so
+// ClearScreen only notes what is to be cleared: an opaque draw takes its
+// rectangle out of that, and only what any other draw touches, or what is
+// left when the frame is shown, is filled with black. The pixels come out
+// the same; the buffer is written once less per frame.
+void Cover(SDL_Rect drawn, bool opaque)
+{
+    auto& pending = sdlKit.clearPending;
+    if (pending.empty())
+        return;
+    SDL_Surface* back = sdlKit.backSurface;
+    auto& next = sdlKit.clearPendingNext;
+    next.clear();
+    for (const SDL_Rect& part : pending) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&part, &drawn, &both)) {
+            next.push_back(part);
+        } else if (!opaque) {
+            SDL_FillRect(back, &part, 0);
+        } else {
+            // What the opaque rectangle leaves of this part: up to four.
+            const int right = part.x + part.w, bottom = part.y + part.h;
+            const SDL_Rect pieces[4] = {
+                {part.x, part.y, part.w, both.y - part.y},
+                {part.x, both.y + both.h, part.w, bottom - (both.y + both.h)},
+                {part.x, both.y, both.x - part.x, both.h},
+                {both.x + both.w, both.y, right - (both.x + both.w), both.h},
+            };
+            for (const SDL_Rect& piece : pieces)
+                if (piece.w > 0 && piece.h > 0)
+                    next.push_back(piece);
+        }
+    }
+    // Many small opaque draws would split it ever finer: clear at once.
+    if (next.size() > 16) {
+        for (const SDL_Rect& part : next)
+            SDL_FillRect(back, &part, 0);
+        next.clear();
+    }
+    pending.swap(next);
+}
+
 }  // namespace
+
+void SdlCpuClear()
+{
+    sdlKit.clearPending.assign(1, SDL_Rect{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h});
+}
+
+void SdlCpuFinishClear()
+{
+    for (const SDL_Rect& part : sdlKit.clearPending)
+        SDL_FillRect(sdlKit.backSurface, &part, 0);
+    sdlKit.clearPending.clear();
+}
 
 void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
 {
@@ -74,6 +128,8 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
         SDL_SetSurfaceBlendMode(source, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (source != picture.runs)
         SDL_SetSurfaceAlphaMod(source, static_cast<Uint8>(opacity));
+    const bool covers = opacity == 255 && (picture.opaque || !transparent);
+    Cover(SDL_Rect{x, y, picture.width, picture.height}, covers);
     SDL_Rect to{x, y, 0, 0};
     SDL_BlitSurface(source, nullptr, sdlKit.backSurface, &to);
 }
@@ -106,6 +162,7 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
     const int y1 = std::min(back->h, static_cast<int>(std::ceil(bottom)) + 1);
     if (x0 >= x1 || y0 >= y1)
         return;
+    Cover(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, false);
 
     // Screen to picture: turn back, unscale, mirror. (u, v) is the sample
     // point in texels, texel centres at whole numbers, in 16.16 fixed point
@@ -190,6 +247,7 @@ void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
         {box.x, box.y + 1, 1, box.h - 2},
         {box.x + box.w - 1, box.y + 1, box.w > 1 ? 1 : 0, box.h - 2},
     };
+    Cover(box, filled && opacity == 255);
     const SDL_Rect* parts = filled ? &box : edges;
     const int count = filled ? 1 : 4;
     const SDL_Rect screen{0, 0, back->w, back->h};

@@ -49,6 +49,10 @@ struct SdlKitState {
     SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
     SDL_Surface* ownBack = nullptr;
     bool drawingInWindow = false;  // backSurface is the window's surface
+    // CPU: parts of the back buffer cleared by ClearScreen but not yet
+    // filled. Opaque draws that cover them make filling them needless.
+    std::vector<SDL_Rect> clearPending;
+    std::vector<SDL_Rect> clearPendingNext;
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
     int frameRate = 60;
@@ -99,6 +103,8 @@ void SdlMakePicturesReady();
 void SdlFreePictures();
 
 // Drawing on the CPU into sdlKit.backSurface. Opacity is 1..255.
+void SdlCpuClear();
+void SdlCpuFinishClear();  // before the buffer is shown or read
 void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity);
 void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                       double angle, bool transparent, bool flipX, bool flipY, int opacity);

@@ -109,6 +109,9 @@ bool MakeBackBuffer()
         }
         SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
         SDL_FillRect(sdlKit.ownBack, nullptr, 0);
+        sdlKit.clearPending.clear();
+        sdlKit.clearPending.reserve(32);
+        sdlKit.clearPendingNext.reserve(32);
         return true;
     }
     if (sdlKit.back)
@@ -259,6 +262,7 @@ void LeaveWindowSurface()
 
 void PresentCpu()
 {
+    SdlCpuFinishClear();
     // SDL refuses to show a surface it is about to replace (the window was
     // resized); its pixels live until the next SDL_GetWindowSurface.
     if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)
@@ -529,7 +533,7 @@ void ClearScreen()
     if (!sdlKit.started)
         return;
     if (sdlKit.cpu) {
-        SDL_FillRect(sdlKit.backSurface, nullptr, 0);
+        SdlCpuClear();
         return;
     }
     SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
@@ -596,6 +600,7 @@ bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height
     *height = sdlKit.logicalHeight;
     pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
     if (sdlKit.cpu) {
+        SdlCpuFinishClear();
         const SDL_Surface* back = sdlKit.backSurface;
         return SDL_ConvertPixels(*width, *height, back->format->format, back->pixels, back->pitch,
                                  SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) == 0;
