@@ -484,6 +484,8 @@ int InitKit()
         return -1;
     }
     sdlKit.started = true;
+    // The game reads keys, never text: no input method gets to hold them.
+    SDL_StopTextInput();
     ChooseVsync();
     SDL_ShowWindow(sdlKit.window);
     // A window manager adds its borders once the window is shown; keep the
