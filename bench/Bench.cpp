@@ -1,6 +1,7 @@
 // lanewarden-bench: how fast the real game runs on this machine.
 //
 //   lanewarden-bench [--frames N] [--startup-runs N] [--headless-seconds S]
+//                    [--breakdown]
 //
 // Prints one table:
 // - headless speed: whole games through the headless kit, frames per second
@@ -15,6 +16,7 @@
 //   screen at once: median and 99th percentile;
 // - pacing: the same play frames with pacing on, the rate over N frames and
 //   how far a frame interval strays from 1/60 s.
+// --breakdown adds where the heavy frames' time goes, draw step by step.
 // With no DISPLAY it starts its own Xvfb. The pictures come from img/ in the
 // working directory, else from the source tree the benchmark was built from.
 #include <fcntl.h>
@@ -202,6 +204,51 @@ std::vector<double> TimeFrames(const Field& field, int count, std::vector<Clock:
     return ms;
 }
 
+// Where a heavy frame's time goes: the play frame's draw steps one by one
+// (the same calls, in the same order, as the scene step makes), then the
+// result steps and the flip. Updates are left out: they draw nothing.
+struct Part {
+    const char* name;
+    std::vector<double> ms;
+};
+
+std::vector<Part> BreakDown(const Field& field, int count, bool ended)
+{
+    std::vector<Part> parts = {{"clear", {}},         {"backdrop", {}},    {"ship and icons", {}},
+                               {"endurance gauge", {}}, {"boss, squads, bar, warning", {}},
+                               {"shots", {}},         {"result", {}},      {"flip (show the frame)", {}}};
+    for (int n = 0; n < count; n++) {
+        Restore(field);
+        PumpMessages();
+        int k = 0;
+        auto time = [&](auto&& step) {
+            const auto start = Clock::now();
+            step();
+            parts[static_cast<size_t>(k++)].ms.push_back(Ms(Clock::now() - start));
+        };
+        time([] { ClearScreen(); });
+        time([] { map.draw(); });
+        time([] { player.draw(hud); });
+        time([] { endurance.draw(); });
+        time([] { enemyManager.draw(enemy1, enemy2, enemy3, enemy4, boss); });
+        time([] {
+            for (int i = 0; i < PlayerShotSlots; i++) {
+                playerShots[i].draw();
+                if (boss.x == BossHoldX)
+                    bossShots[i].draw();
+            }
+        });
+        time([ended] {
+            if (ended) {
+                result.slide();
+                result.draw();
+            }
+        });
+        time([] { FlipScreen(); });
+    }
+    return parts;
+}
+
 // --- the table ---
 
 struct Row {
@@ -237,6 +284,15 @@ std::string CpuModel()
         }
     utsname u;
     return uname(&u) == 0 ? u.machine : "unknown CPU";
+}
+
+// The 1-minute load average: other work on the machine shows in every
+// figure, so the table says how busy it was.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    return in >> first ? first : "unknown";
 }
 
 // --- the parts ---
@@ -321,6 +377,7 @@ int main(int argc, char** argv)
     int frames = 600;
     int startupRuns = 5;
     double headlessSeconds = 3.0;
+    bool breakdown = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -330,10 +387,12 @@ int main(int argc, char** argv)
             startupRuns = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--headless-seconds" && hasValue)
             headlessSeconds = std::max(0.1, std::atof(argv[++i]));
+        else if (arg == "--breakdown")
+            breakdown = true;
         else {
             std::fprintf(stderr,
                          "usage: lanewarden-bench [--frames N] [--startup-runs N] "
-                         "[--headless-seconds S]\n");
+                         "[--headless-seconds S] [--breakdown]\n");
             return 2;
         }
     }
@@ -360,8 +419,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("LANEWARDEN benchmark\n");
-    std::printf("machine: %u × %s; %s\n", std::thread::hardware_concurrency(), CpuModel().c_str(),
-                display.c_str());
+    std::printf("machine: %u × %s; %s; load average %s\n", std::thread::hardware_concurrency(),
+                CpuModel().c_str(), display.c_str(), LoadAverage().c_str());
     std::fflush(stdout);
 
     std::vector<Row> rows;
@@ -430,6 +489,12 @@ int main(int argc, char** argv)
     TimeFrames(over, 60, nullptr);
     const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
 
+    std::vector<Part> playParts, resultParts;
+    if (breakdown) {
+        playParts = BreakDown(play, frames, false);
+        resultParts = BreakDown(over, frames, true);
+    }
+
     const std::string where = "1920x1080, " + renderer + ", pacing off";
     rows.push_back({"play frame, everything on screen (" + where + "): median",
                     Format("%.2f ms", Median(playMs)), "<= 8.3 ms", Median(playMs) <= 8.3});
@@ -467,5 +532,11 @@ int main(int argc, char** argv)
     for (const Row& r : rows)
         std::printf("%-*s  %14s  %16s  %s\n", static_cast<int>(width), r.what.c_str(),
                     r.measured.c_str(), r.target.c_str(), r.ok ? "ok" : "MISSED");
+    if (breakdown) {
+        std::printf("\nwhere the time goes (median ms)      play frame   result frame\n");
+        for (size_t i = 0; i < playParts.size(); i++)
+            std::printf("  %-32s %10.2f %14.2f\n", playParts[i].name, Median(playParts[i].ms),
+                        Median(resultParts[i].ms));
+    }
     return 0;
 }
