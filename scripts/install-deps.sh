@@ -9,8 +9,9 @@ packages=(
   libgtest-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  # A virtual X server, key events and screenshots for the window tests.
-  packages+=(xvfb xauth xdotool imagemagick)
+  # A virtual X server, key events and screenshots for the window tests;
+  # Xlib for the end-to-end tests' close request.
+  packages+=(xvfb xauth xdotool imagemagick libx11-dev)
 fi
 
 missing=()
