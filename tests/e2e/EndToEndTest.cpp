@@ -2,6 +2,7 @@
 // key events, checked in screenshots of its window against the pictures in
 // img/ (opaque pixels land unchanged where a picture is drawn unturned).
 #include <filesystem>
+#include <fstream>
 
 #include "GameWindow.h"
 
@@ -206,10 +207,9 @@ TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
     EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
 }
 
-TEST_F(EndToEndTest, TheInstalledGameStartsFromAnotherFolder)
+TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
 {
-    // `cmake --install` into a fresh prefix; the game is started from an
-    // empty folder, as a launcher would, and must find its pictures.
+    // `cmake --install` into a fresh prefix.
     const std::filesystem::path prefix = dir / "prefix";
     SpawnOptions install;
     install.argv = {CMAKE_COMMAND, "--install", LANEWARDEN_BUILD_DIR, "--prefix", prefix.string()};
@@ -222,11 +222,30 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromAnotherFolder)
                              "share/icons/hicolor/256x256/apps/lanewarden.png"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
 
+    // What a desktop's menu reads from the entry.
+    std::ifstream entry(prefix / "share/applications/lanewarden.desktop");
+    std::string line, exec, path;
+    while (std::getline(entry, line)) {
+        if (line.rfind("Exec=", 0) == 0)
+            exec = line.substr(5);
+        if (line.rfind("Path=", 0) == 0)
+            path = line.substr(5);
+    }
+    if (exec.size() >= 2 && exec.front() == '"' && exec.back() == '"')
+        exec = exec.substr(1, exec.size() - 2);
+    EXPECT_EQ(exec, (prefix / "bin/lanewarden").string());
+    EXPECT_EQ(path, (prefix / "share/lanewarden").string());
+
+    // Started as the menu starts it, and from an empty folder: both find
+    // the installed pictures.
     const std::filesystem::path elsewhere = dir / "elsewhere";
     std::filesystem::create_directories(elsewhere);
-    ASSERT_NO_FATAL_FAILURE(launch(elsewhere.string(), (prefix / "bin/lanewarden").string()));
-    awaitTitle();
-    EXPECT_EQ(gameStderr().find("not loaded"), std::string::npos) << gameStderr();
-    hold("End");
-    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+    for (const std::string& folder : {path, elsewhere.string()}) {
+        SCOPED_TRACE(folder);
+        ASSERT_NO_FATAL_FAILURE(launch(folder, exec));
+        awaitTitle();
+        EXPECT_EQ(gameStderr().find("not loaded"), std::string::npos) << gameStderr();
+        hold("End");
+        EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+    }
 }

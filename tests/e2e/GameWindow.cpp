@@ -211,6 +211,7 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
     std::string error;
     game = Spawn(o, &error);
     ASSERT_GT(game, 0) << error;
+    window = 0;
 
     // The game's top-level window, found by its process id once it is shown.
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
