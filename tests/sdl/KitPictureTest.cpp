@@ -26,10 +26,10 @@ protected:
         halves = LoadImage(writePng("halves.png", 40, 20, [](int x, int) {
                                return x < 20 ? 0xFFFF0000u : 0xFF0000FFu;
                            }).c_str());
-        // 20 x 20: top half opaque green, bottom half fully transparent
-        // white.
+        // 20 x 20: rows 0-9 opaque green, 10-14 half-transparent red,
+        // 15-19 fully transparent white.
         cutout = LoadImage(writePng("cutout.png", 20, 20, [](int, int y) {
-                               return y < 10 ? 0xFF00FF00u : 0x00FFFFFFu;
+                               return y < 10 ? 0xFF00FF00u : y < 15 ? 0x80FF0000u : 0x00FFFFFFu;
                            }).c_str());
         ClearScreen();
     }
@@ -156,14 +156,14 @@ const DrawCase DrawCases[] = {
          FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
          DrawImage(10, 10, c, true);
      },
-     {{10, 10, Green}, {29, 19, Green}, {10, 20, Grey}, {29, 29, Grey}},
-     0},
+     {{10, 10, Green}, {29, 19, Green}, {15, 22, {152, 24, 24}}, {10, 25, Grey}, {29, 29, Grey}},
+     2},
     {"TransparencyOffCopiesEveryPixel",
      [](ImageHandle, ImageHandle c) {
          FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
          DrawImage(10, 10, c, false);
      },
-     {{10, 10, Green}, {10, 20, White}, {29, 29, White}, {30, 30, Grey}},
+     {{10, 10, Green}, {10, 20, Red}, {29, 29, White}, {30, 30, Grey}},
      0},
     {"OffScreenPartsAreClipped",
      [](ImageHandle h, ImageHandle) {
@@ -216,7 +216,7 @@ const DrawCase DrawCases[] = {
          SetBlend(BlendAlpha, 128);
          DrawImage(10, 10, c, true);
      },
-     {{15, 15, {25, 153, 25}}, {15, 25, Grey}},
+     {{15, 15, {25, 153, 25}}, {15, 22, {101, 37, 37}}, {15, 25, Grey}},
      2},
     // Picture point (10, 10), the middle of the red half, on (300, 300),
     // turned a quarter clockwise: the blue half now hangs below it.

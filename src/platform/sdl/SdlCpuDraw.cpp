@@ -1,12 +1,19 @@
 // Drawing on the CPU, for machines whose only OpenGL is a software
-// rasteriser. Frames are composed in an XRGB8888 back buffer: plain draws
-// are SDL blits (run-length encoded pictures skip their clear runs, opaque
-// ones copy rows); turned and scaled draws sample the picture bilinearly
-// in premultiplied colour, straight into the buffer.
+// rasteriser. Frames are composed in an XRGB8888 back buffer. Opaque
+// pictures are copied row by row; pictures with transparent pixels are
+// drawn run by run (clear runs skipped, solid ones copied, the rest blended
+// four pixels at a time where SSE2 is there); turned and scaled draws sample
+// the picture bilinearly in premultiplied colour. Faded and transparency-off
+// draws of whole pictures are SDL blits.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/sdl/SdlKitState.h"
 
@@ -39,6 +46,36 @@ inline Uint32 Widen(Uint32 v)
 inline Uint32 Over(Uint32 source, Uint32 under)
 {
     return (source + Scale(under, 256 - Widen(source >> 24))) & 0xFFFFFF;
+}
+
+// Premultiplied colours over XRGB pixels, each faded to `fade` / 256.
+void BlendRow(Uint32* to, const Uint32* from, int count, Uint32 fade)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi16(256);
+    const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
+    auto blendHalf = [&](__m128i source, __m128i under) {
+        if (fade != 256)
+            source = _mm_srli_epi16(_mm_mullo_epi16(source, faded), 8);
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+        alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        under = _mm_srli_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(all, alpha)), 8);
+        return _mm_add_epi16(source, under);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i low = blendHalf(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(under, zero));
+        const __m128i high = blendHalf(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(under, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; i++) {
+        const Uint32 source = fade == 256 ? from[i] : Scale(from[i], fade);
+        to[i] = Over(source, to[i]);
+    }
 }
 
 SDL_Surface* Premultiplied(SdlPicture& picture)
@@ -112,13 +149,82 @@ void SdlCpuFinishClear()
     sdlKit.clearPending.clear();
 }
 
+void SdlCpuFindRuns(SdlPicture& picture)
+{
+    const SDL_Surface* pixels = picture.pixels;
+    picture.runs.clear();
+    picture.rowRuns.assign(1, 0);
+    picture.blendColours.clear();
+    for (int y = 0; y < pixels->h; y++) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                          y * pixels->pitch);
+        for (int x = 0; x < pixels->w;) {
+            const Uint32 alpha = row[x] >> 24;
+            int end = x + 1;
+            if (alpha == 0) {
+                while (end < pixels->w && (row[end] >> 24) == 0)
+                    end++;
+            } else if (alpha == 255) {
+                while (end < pixels->w && (row[end] >> 24) == 255)
+                    end++;
+                picture.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), true, 0});
+            } else {
+                while (end < pixels->w && (row[end] >> 24) != 0 && (row[end] >> 24) != 255)
+                    end++;
+                picture.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), false,
+                                        static_cast<Uint32>(picture.blendColours.size())});
+                for (int i = x; i < end; i++) {
+                    const Uint32 c = row[i], a = c >> 24;
+                    picture.blendColours.push_back((a << 24) | (((c >> 16 & 255) * a / 255) << 16) |
+                                                   (((c >> 8 & 255) * a / 255) << 8) | ((c & 255) * a / 255));
+                }
+            }
+            x = end;
+        }
+        picture.rowRuns.push_back(static_cast<Uint32>(picture.runs.size()));
+    }
+}
+
+namespace {
+
+// A picture with transparent pixels, run by run, clipped to the buffer.
+void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
+{
+    SDL_Surface* back = sdlKit.backSurface;
+    const SDL_Surface* pixels = picture.pixels;
+    const Uint32 fade = Widen(static_cast<Uint32>(opacity));
+    const int left = std::max(0, -x), right = std::min(picture.width, back->w - x);
+    const int top = std::max(0, -y), bottom = std::min(picture.height, back->h - y);
+    for (int py = top; py < bottom; py++) {
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + (py + y) * back->pitch) + x;
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                          py * pixels->pitch);
+        for (Uint32 r = picture.rowRuns[py]; r < picture.rowRuns[py + 1]; r++) {
+            const SdlRun& run = picture.runs[r];
+            const int from = std::max<int>(run.x, left), end = std::min<int>(run.x + run.length, right);
+            if (from >= end)
+                continue;
+            if (run.solid && fade == 256)
+                std::memcpy(to + from, row + from, static_cast<size_t>(end - from) * 4);
+            else if (run.solid)
+                BlendRow(to + from, row + from, end - from, fade);
+            else
+                BlendRow(to + from, picture.blendColours.data() + run.blended + (from - run.x), end - from, fade);
+        }
+    }
+}
+
+}  // namespace
+
 void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
 {
     SDL_Surface* source;
     if (picture.opaque) {
         source = picture.solid;
-    } else if (transparent && opacity == 255) {
-        source = picture.runs;
+    } else if (transparent) {
+        Cover(SDL_Rect{x, y, picture.width, picture.height}, false);
+        DrawRuns(picture, x, y, opacity);
+        return;
     } else {
         // Faded, or transparency off: the decoded pixels as they are.
         source = picture.pixels;
@@ -126,8 +232,7 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
     }
     if (picture.opaque)
         SDL_SetSurfaceBlendMode(source, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    if (source != picture.runs)
-        SDL_SetSurfaceAlphaMod(source, static_cast<Uint8>(opacity));
+    SDL_SetSurfaceAlphaMod(source, static_cast<Uint8>(opacity));
     const bool covers = opacity == 255 && (picture.opaque || !transparent);
     Cover(SDL_Rect{x, y, picture.width, picture.height}, covers);
     SDL_Rect to{x, y, 0, 0};

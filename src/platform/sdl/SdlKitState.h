@@ -10,14 +10,26 @@
 #include <unordered_map>
 #include <vector>
 
+// CPU: a run of pixels in one row of a picture, either all solid or all
+// partly transparent. Clear pixels have no run.
+struct SdlRun {
+    Uint16 x, length;
+    bool solid;
+    Uint32 blended;  // translucent: where its colours start in `blendColours`
+};
+
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
     std::string path;                // the path as the game gave it
     SDL_Surface* pixels = nullptr;   // ARGB8888 as decoded; null if the file failed
     SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
-    // CPU: `pixels` run-length encoded, so blending skips clear runs and
-    // copies solid ones (made for pictures with transparent pixels).
-    SDL_Surface* runs = nullptr;
+    // CPU, pictures with transparent pixels: each row's runs (row y has
+    // runs[rowRuns[y]] up to runs[rowRuns[y + 1]]), so a draw skips clear
+    // pixels, copies solid ones and blends only the rest, whose colours are
+    // kept premultiplied by their alpha in `blendColours`.
+    std::vector<SdlRun> runs;
+    std::vector<Uint32> rowRuns;
+    std::vector<Uint32> blendColours;
     // CPU: an opaque picture in the back buffer's own format, copied row by
     // row.
     SDL_Surface* solid = nullptr;
@@ -105,6 +117,7 @@ void SdlFreePictures();
 // Drawing on the CPU into sdlKit.backSurface. Opacity is 1..255.
 void SdlCpuClear();
 void SdlCpuFinishClear();  // before the buffer is shown or read
+void SdlCpuFindRuns(SdlPicture& picture);
 void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity);
 void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                       double angle, bool transparent, bool flipX, bool flipY, int opacity);

@@ -108,15 +108,8 @@ bool MakeReady(SdlPicture& picture)
                                                                pixels->pitch, SDL_PIXELFORMAT_RGB888);
             picture.ready = picture.solid != nullptr;
         } else {
-            // Shares the decoded pixels; SDL encodes the runs at the first
-            // draw, for the back buffer's format.
-            picture.runs = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
-                                                              pixels->pitch, SDL_PIXELFORMAT_ARGB8888);
-            if (picture.runs) {
-                SDL_SetSurfaceBlendMode(picture.runs, SDL_BLENDMODE_BLEND);
-                SDL_SetSurfaceRLE(picture.runs, 1);
-            }
-            picture.ready = picture.runs != nullptr;
+            SdlCpuFindRuns(picture);
+            picture.ready = true;
         }
     } else {
         picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -209,8 +202,7 @@ void SdlFreePictures()
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
-        SDL_FreeSurface(picture.runs);  // before the pixels they share
-        SDL_FreeSurface(picture.solid);
+        SDL_FreeSurface(picture.solid);  // before the pixels it shares
         SDL_FreeSurface(picture.premultiplied);
         SDL_FreeSurface(picture.pixels);
     }
