@@ -316,13 +316,19 @@ SdlKitState::Clock::duration FrameTime(long long frames)
     return std::chrono::nanoseconds(frames * 1'000'000'000LL / sdlKit.frameRate);
 }
 
+// Frames a flip may fall behind its deadline and still catch up: enough to
+// ride out the scheduler's hiccups on a busy machine.
+constexpr int CatchUpFrames = 4;
+
 // Waits for the next 1/60 s deadline. Deadlines are whole frames from one
-// epoch, so rounding never adds up; after a stall of more than a frame the
-// schedule starts afresh instead of racing through the missed frames.
+// epoch, so rounding never adds up. A few frames late, the next flips skip
+// their waits until the schedule is met again; after a longer stall (a
+// dragged window, a suspended machine) the schedule starts afresh instead
+// of racing through the missed frames.
 void WaitForDeadline()
 {
     const auto now = SdlKitState::Clock::now();
-    if (!sdlKit.scheduled || now > sdlKit.epoch + FrameTime(sdlKit.deadlineFrames + 2)) {
+    if (!sdlKit.scheduled || now > sdlKit.epoch + FrameTime(sdlKit.deadlineFrames + 1 + CatchUpFrames)) {
         sdlKit.scheduled = true;
         sdlKit.epoch = now;
         sdlKit.deadlineFrames = 0;
