@@ -206,7 +206,8 @@ std::vector<double> TimeFrames(const Field& field, int count, std::vector<Clock:
 
 // Where a heavy frame's time goes: the play frame's draw steps one by one
 // (the same calls, in the same order, as the scene step makes), then the
-// result steps and the flip. Updates are left out: they draw nothing.
+// result steps (slide, picture, numbers) and the flip. Updates are left
+// out: they draw nothing.
 struct Part {
     const char* name;
     std::vector<double> ms;
@@ -242,6 +243,8 @@ std::vector<Part> BreakDown(const Field& field, int count, bool ended)
             if (ended) {
                 result.slide();
                 result.draw();
+                if (result.x >= 0.0f)
+                    result.showNumbers(enemyManager, player, endurance);
             }
         });
         time([] { FlipScreen(); });
