@@ -10,7 +10,7 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # A virtual X server, key events and screenshots for the window tests;
-  # Xlib for the end-to-end tests' close request.
+  # Xlib for the end-to-end tests' screenshots and close request.
   packages+=(xvfb xauth xdotool imagemagick libx11-dev)
 fi
 

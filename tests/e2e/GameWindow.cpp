@@ -32,23 +32,28 @@ void Sleep(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Parses a binary PPM (P6, maxval 255) as import writes it.
-bool ParsePpm(const std::string& data, Shot* shot)
+// A window that is gone makes XGetImage fail; the test sees an empty shot
+// instead of Xlib ending the process.
+int IgnoreXErrors(Display*, XErrorEvent*)
 {
-    std::istringstream in(data);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> shot->width >> shot->height >> maxval;
-    if (magic != "P6" || maxval != 255 || shot->width <= 0 || shot->height <= 0)
-        return false;
-    in.get();  // the one whitespace byte before the pixels
-    const size_t size = static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 3;
-    const size_t at = static_cast<size_t>(in.tellg());
-    if (data.size() < at + size)
-        return false;
-    shot->rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
-                     data.begin() + static_cast<std::ptrdiff_t>(at + size));
-    return true;
+    return 0;
+}
+
+// The shift and width of a channel's mask, e.g. 0xff0000 -> 16, 8.
+void MaskShape(unsigned long mask, int* shift, int* bits)
+{
+    *shift = 0;
+    *bits = 0;
+    if (mask == 0)
+        return;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        (*shift)++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        (*bits)++;
+    }
 }
 
 }  // namespace
@@ -161,10 +166,10 @@ void GameWindowTest::SetUp()
     if (FindProgram("Xvfb").empty())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh --tests installs it)";
     ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is missing: scripts/install-deps.sh --tests";
-    ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import is missing: scripts/install-deps.sh --tests";
 
     std::string error;
     ASSERT_TRUE(StartXvfb(&server, 1920, 1080, &error)) << error;
+    XSetErrorHandler(IgnoreXErrors);
     display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr) << "cannot open " << server.display;
 
@@ -274,16 +279,33 @@ std::optional<int> GameWindowTest::waitExit(double seconds)
 
 Shot GameWindowTest::screenshot()
 {
+    // The window's pixels as the X server holds them, read in this process:
+    // quick enough to catch the first frames of the title.
     Shot shot;
-    SpawnOptions o;
-    o.argv = {FindProgram("import"), "-silent", "-window", std::to_string(window), "-depth", "8",
-              "ppm:-"};
-    o.env = {{"DISPLAY", server.display}};
-    o.stderrPath = (dir / "import-stderr.txt").string();
-    int status = 0;
-    const std::string data = RunAndRead(o, 20.0, &status);
-    EXPECT_EQ(status, 0) << "import failed";
-    EXPECT_TRUE(ParsePpm(data, &shot)) << "import gave no picture";
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return shot;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return shot;
+    int shifts[3], bits[3];
+    MaskShape(image->red_mask, &shifts[0], &bits[0]);
+    MaskShape(image->green_mask, &shifts[1], &bits[1]);
+    MaskShape(image->blue_mask, &shifts[2], &bits[2]);
+    shot.width = image->width;
+    shot.height = image->height;
+    shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
+    uint8_t* out = shot.rgb.data();
+    for (int y = 0; y < shot.height; y++)
+        for (int x = 0; x < shot.width; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            for (int c = 0; c < 3; c++) {
+                const unsigned long v = (pixel >> shifts[c]) & ((1ul << bits[c]) - 1);
+                *out++ = static_cast<uint8_t>(bits[c] >= 8 ? v >> (bits[c] - 8) : v << (8 - bits[c]));
+            }
+        }
+    XDestroyImage(image);
     return shot;
 }
 

@@ -1,7 +1,7 @@
 // The built game in a real window, driven as a player would: its own Xvfb
-// display, real key events through xdotool, screenshots of the window
-// through ImageMagick's import, and the window manager's close request sent
-// as an X client message. The pictures in img/ tell where to look.
+// display, real key events through xdotool, screenshots of the window read
+// back from the X server, and the window manager's close request sent as an
+// X client message. The pictures in img/ tell where to look.
 #pragma once
 
 #include <gtest/gtest.h>
