@@ -465,10 +465,24 @@ void SetWindowed(bool windowed)
         SdlToggleFullscreen();
 }
 
+// The game ends by returning from its entry point when the window is
+// closed, without EndKit; the kit still gives back its window, pictures and
+// SDL itself at exit, so leak checkers see a clean end.
+static void EndKitAtExit()
+{
+    if (sdlKit.started)
+        EndKit();
+}
+
 int InitKit()
 {
     if (sdlKit.started)
         return 0;
+    static bool exitHookSet = false;
+    if (!exitHookSet) {
+        std::atexit(EndKitAtExit);
+        exitHookSet = true;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "lanewarden: cannot start SDL: %s\n", SDL_GetError());
         return -1;
