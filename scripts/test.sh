@@ -12,6 +12,6 @@ cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
 build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build-tests --output-on-failure
+    ctest --test-dir build-tests --output-on-failure --timeout 300
 fi
-exec ctest --test-dir build-tests --output-on-failure
+exec ctest --test-dir build-tests --output-on-failure --timeout 300

@@ -1,8 +1,10 @@
 // The built game, end to end: started under its own Xvfb, played with real
 // key events, checked in screenshots of its window against the pictures in
 // img/ (opaque pixels land unchanged where a picture is drawn unturned).
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "GameWindow.h"
 
@@ -120,7 +122,20 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
         return ship && ship->x == movedX && ship->y > ShipStartY + 30;
     }, &held);
     ASSERT_TRUE(held) << "Down did not move the ship down";
-    const int shipX = ship->x, shipY = ship->y;
+    // On a busy machine the game may still be a frame or two behind the key
+    // events: wait until two screenshots in a row show the ship at rest.
+    std::optional<Found> last;
+    int sameInARow = 0;
+    shootUntil(3.0, [&](const Shot& s) {
+        std::optional<Found> now = findShip(s, mode[0]);
+        const bool same = now && last && now->x == last->x && now->y == last->y;
+        sameInARow = same ? sameInARow + 1 : 0;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sameInARow >= 2;
+    }, &held);
+    ASSERT_TRUE(held) << "the ship did not come to rest";
+    const int shipX = last->x, shipY = last->y;
 
     // Space fires: rapid shots leave the nose and fly along the ship's row.
     auto shotInRow = [&](const Shot& s) {
