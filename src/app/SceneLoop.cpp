@@ -101,9 +101,12 @@ void StepScenePlay(Player& player,
                    Endurance& endurance,
                    Result& result)
 {
-    // 1-6: draw the field as the last frame's updates left it.
+    // Draws first: the frame shows the field as the last updates left it.
+    // 1: a clean back buffer
     ClearScreen();
+    // 2: the backdrop, under everything else
     map.draw();
+    // 3: the status icons and the ship
     player.draw(hud);
     // 4: the base's gauge
     endurance.draw();
