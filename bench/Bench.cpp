@@ -459,8 +459,7 @@ int main(int argc, char** argv)
     // 3. Frame cost in the real SDL kit, pacing off.
     SdlKitSetPacing(false);
     scene = SceneInit;
-    StartUp(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-            collision, title, endurance, result);
+    StartUpGlobals();
     const std::string renderer = SdlKitRendererName();
     if (renderer.empty()) {
         std::fprintf(stderr, "lanewarden-bench: the SDL kit did not start\n");

@@ -76,19 +76,9 @@ int main(int argc, char** argv)
     kit.reset();
     kit.recordDraws = false;
     scene = SceneInit;
-    StartUp(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-            collision, title, endurance, result);
+    StartUpGlobals();
     // The real pictures' sizes, read once: the game's geometry follows them.
-    int missing = 0;
-    for (const std::string& file : kit.loaded) {
-        if (kit.sizes.count(file))
-            continue;
-        int w = 0, h = 0;
-        const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
-        if (!ReadPngSize(imgDir + "/" + name, &w, &h))
-            missing++;
-        kit.sizes[file] = {w, h};
-    }
+    const int missing = static_cast<int>(kit.readSizes(imgDir).size());
     if (missing > 0) {
         std::fprintf(stderr, "lanewarden-bench-headless: %d pictures not found in %s\n", missing,
                      imgDir.c_str());
@@ -105,8 +95,7 @@ int main(int argc, char** argv)
     double elapsed = 0.0;
     do {
         kit.stopAfterFrames = kit.frames + Batch;
-        SceneLoop(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                  bossShots, collision, title, endurance, result);
+        SceneLoopGlobals();
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (!kit.ended && (elapsed < seconds || pilot.games == 0) && elapsed < 10 * seconds + 60);
 

@@ -64,11 +64,7 @@ static void CheckSquadContact(Player& player, Squad& squad)
     for (int i = 0; i < Squad::Count; i++) {
         if (squad.hp[i] > 0 && CirclesTouch(player.hit, squad.hit[i])) {
             player.life -= 1;
-            squad.hp[i] = 0;
-            squad.kills += 1;
-            // Counted here; the flash step must not count it again for a
-            // shot that hit it earlier in the frame.
-            squad.damaged[i] = false;
+            SquadDestroy(squad, i);
         }
     }
 }

@@ -41,12 +41,8 @@ static void CheckSquadAtBase(Endurance& base, Squad& squad)
 {
     for (int i = 0; i < Squad::Count; i++) {
         if (squad.x[i] < BaseLineX && squad.hp[i] > 0) {
-            squad.hp[i] = 0;
             base.endurance -= 1;
-            squad.kills += 1;
-            // Counted here; the flash step must not count it again for a
-            // shot that hit it earlier in the frame.
-            squad.damaged[i] = false;
+            SquadDestroy(squad, i);
         }
     }
 }

@@ -128,6 +128,17 @@ void SquadClamp(Squad& s)
     }
 }
 
+// Destroys instance i by ramming or at the base and counts its kill at
+// once. The damaged mark goes too: a shot may have hit it earlier in the
+// frame, and the flash step must not count the same kill again.
+template <class Squad>
+void SquadDestroy(Squad& s, int i)
+{
+    s.hp[i] = 0;
+    s.kills += 1;
+    s.damaged[i] = false;
+}
+
 // A hit sets damaged[i] and flash[i] = 0; the first flash step after it
 // clears the damaged picture and counts the kill if the hit destroyed the
 // instance, so each hit is seen exactly once.

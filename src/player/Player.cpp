@@ -17,7 +17,7 @@ void Player::reset()
     vx = 0;
     vy = 0;
     speed = 1000;
-    life = 3;
+    life = PlayerStartLives;
     image = modeImage1;
     moving = false;
     fireWait = 0;

@@ -30,6 +30,9 @@ struct Player {
     void clamp();
 };
 
+// Lives a game starts with.
+constexpr int PlayerStartLives = 3;
+
 // The ship's area: its draw position stays within these bounds.
 constexpr float PlayerMinX = 50.0f;
 constexpr float PlayerMaxX = 1000.0f;

@@ -6,11 +6,8 @@
 #include "enemy/EnemyManager.h"
 #include "player/Player.h"
 
-// What each number can show: the kill count as two digits up to the 25
-// enemies of a game, and the losses out of the lives and endurance points
-// a game starts with.
+// The kill count shows as two digits up to the 25 enemies of a game.
 constexpr int ShownKillsMax = 25;
-constexpr int StartLives = 3;
 
 void Result::load()
 {
@@ -47,7 +44,7 @@ void Result::showNumbers(const EnemyManager& enemyManager, const Player& player,
     // Each count is held within what its digits can show, so a count
     // driven below 0 in one frame still shows the full loss.
     const int kills = std::clamp(enemyManager.kills, 0, ShownKillsMax);
-    const int livesLost = std::clamp(StartLives - player.life, 0, StartLives);
+    const int livesLost = std::clamp(PlayerStartLives - player.life, 0, PlayerStartLives);
     const int enduranceLost = std::clamp(EnduranceFull - endurance.endurance, 0, EnduranceFull);
 
     // Tens and ones of the kill count, then the lives and endurance lost.

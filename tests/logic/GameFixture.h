@@ -17,37 +17,13 @@ protected:
     {
         kit.reset();
         scene = SceneInit;
-        StartUp(player,
-                enemy1,
-                enemy2,
-                enemy3,
-                enemy4,
-                enemyManager,
-                boss,
-                playerShots,
-                bossShots,
-                collision,
-                title,
-                endurance,
-                result);
+        StartUpGlobals();
     }
 
     // The scene loop on the global records, until the kit stops it.
     void loop()
     {
-        SceneLoop(player,
-                  enemy1,
-                  enemy2,
-                  enemy3,
-                  enemy4,
-                  enemyManager,
-                  boss,
-                  playerShots,
-                  bossShots,
-                  collision,
-                  title,
-                  endurance,
-                  result);
+        SceneLoopGlobals();
     }
 
     // Runs the loop until `count` more frames have been shown (or the kit

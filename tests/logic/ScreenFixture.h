@@ -29,7 +29,7 @@ protected:
     // Picture sizes read from the PNG files the game ships with; the
     // layers' wrap frames follow from them. A test may still choose a
     // size for one file in kit.sizes.
-    void useShippedSizes() { kit.sizeDir = LANEWARDEN_SOURCE_DIR "/img"; }
+    void useShippedSizes() { kit.readSizes(LANEWARDEN_SOURCE_DIR "/img"); }
 
     // Top-left corners of the file's draws in the last frame shown, in
     // drawing order.

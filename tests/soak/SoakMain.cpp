@@ -399,16 +399,11 @@ int main(int argc, char** argv)
     kit.recordRandomCalls = false;
     scene = SceneInit;
     StartUpGlobals();
-    // The sizes of the real pictures, read once here: the kit would read
-    // the files (and build their paths) at every reset.
-    for (const std::string& file : kit.loaded) {
-        int width = 0, height = 0;
-        if (!ReadPngSize(options.imgDir + "/" + file.substr(4), &width, &height)) {
-            std::fprintf(stderr, "soak: cannot read %s/%s\n", options.imgDir.c_str(),
-                         file.substr(4).c_str());
-            return 2;
-        }
-        kit.sizes[file] = {width, height};
+    // The real pictures' sizes, read once, before frames are counted.
+    const std::vector<std::string> unreadable = kit.readSizes(options.imgDir);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "soak: cannot read %s\n", unreadable.front().c_str());
+        return 2;
     }
 
     Driver driver;

@@ -26,16 +26,14 @@ int Fail(const std::string& message)
 
 // Every picture the game loaded must have a readable size in `imgDir`:
 // a missing one would change the game silently.
-std::string CheckPictures(const std::string& imgDir)
+// The game's geometry follows the real pictures' sizes: read them all once,
+// before any frame runs.
+std::string ReadPictureSizes(const std::string& imgDir)
 {
-    for (const std::string& file : headlessKit.loaded) {
-        const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
-        const std::string path = imgDir + "/" + name;
-        int width = 0, height = 0;
-        if (!ReadPngSize(path, &width, &height))
-            return "cannot read the picture size of " + path + " (--img names the folder)";
-    }
-    return "";
+    const std::vector<std::string> unreadable = headlessKit.readSizes(imgDir);
+    if (unreadable.empty())
+        return "";
+    return "cannot read the picture size of " + unreadable.front() + " (--img names the folder)";
 }
 
 // One shown frame of the real scene loop, with `keys` held for every key
@@ -85,13 +83,12 @@ int main(int argc, char** argv)
 
     HeadlessKit& kit = headlessKit;
     kit.reset();
-    kit.sizeDir = options.imgDir;
     kit.recordDraws = false;
     kit.recordRandomCalls = false;
     kit.randomScript = randomNumbers;  // empty: the kit's fixed seed
     scene = SceneInit;
     StartUpGlobals();
-    error = CheckPictures(options.imgDir);
+    error = ReadPictureSizes(options.imgDir);
     if (!error.empty())
         return Fail(error);
 

@@ -32,6 +32,25 @@ std::vector<DrawCall> HeadlessKit::shownOf(const std::string& file) const
     return out;
 }
 
+std::vector<std::string> HeadlessKit::readSizes(const std::string& dir)
+{
+    std::vector<std::string> unreadable;
+    for (const std::string& file : loaded) {
+        if (file.empty() || sizes.count(file))
+            continue;
+        const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
+        const std::string path = dir + "/" + name;
+        int width = 0, height = 0;
+        if (!ReadPngSize(path, &width, &height)) {
+            width = 0;
+            height = 0;
+            unreadable.push_back(path);
+        }
+        sizes[file] = {width, height};
+    }
+    return unreadable;
+}
+
 bool ReadPngSize(const std::string& path, int* width, int* height)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -119,15 +138,6 @@ void GetImageSize(ImageHandle image, int* width, int* height)
     if (it != k.sizes.end()) {
         *width = it->second.first;
         *height = it->second.second;
-        return;
-    }
-    if (!k.sizeDir.empty() && !file.empty()) {
-        // Game paths start with "img/"; sizeDir stands in for that folder.
-        std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
-        if (ReadPngSize(k.sizeDir + "/" + name, width, height))
-            return;
-        *width = 0;
-        *height = 0;
         return;
     }
     *width = k.defaultSize.first;

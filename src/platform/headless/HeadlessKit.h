@@ -31,10 +31,9 @@ struct DrawCall {
 
 struct HeadlessKit {
     // --- set by the test or tool ---
-    // Picture sizes by path; a path not listed is read from sizeDir (its PNG
-    // header), else reported as defaultSize.
+    // Picture sizes by path (see readSizes); a path not listed is reported
+    // as defaultSize.
     std::map<std::string, std::pair<int, int>> sizes;
-    std::string sizeDir;  // "" = don't read files
     std::pair<int, int> defaultSize{64, 64};
     bool keys[256] = {};  // held keys by code
     // Scripted answers for RandomUpTo: answer k is randomScript[k % size]
@@ -70,6 +69,11 @@ struct HeadlessKit {
     void hold(int keyCode) { keys[keyCode & 255] = true; }
     void release(int keyCode) { keys[keyCode & 255] = false; }
     void releaseAll();
+    // Reads the size of every picture loaded so far, and not yet in `sizes`,
+    // from its PNG header in `dir` (which stands in for "img/"), once, so
+    // that no reset reads a file. Unreadable pictures get 0 x 0, as the real
+    // kit reports them; their paths are returned.
+    std::vector<std::string> readSizes(const std::string& dir);
     // The file a handle was loaded from ("" if unknown).
     const std::string& fileOf(ImageHandle image) const;
     // Draws of the last shown frame that used pictures of this file.
