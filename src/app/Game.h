@@ -45,8 +45,9 @@ extern Map map;
 extern Endurance endurance;
 extern Result result;
 
-// Opens the kit and loads every picture into the records.
-void StartUp(Player& player,
+// Opens the kit and loads every picture into the records; false, having
+// loaded nothing, when the kit could not open its window.
+bool StartUp(Player& player,
              Enemy1& enemy1,
              Enemy2& enemy2,
              Enemy3& enemy3,
@@ -111,8 +112,9 @@ bool PlayHasEnded(const Player& player,
 
 // Start-up and the scene loop on the global records. Headless tools run
 // the loop a frame at a time through the kit's stopAfterFrames.
-void StartUpGlobals();
+bool StartUpGlobals();
 void SceneLoopGlobals();
 
 // The entry point's work: start-up, then the scene loop, on the globals.
-void RunGame();
+// Returns the process's exit status: 1 when the game could not start.
+int RunGame();

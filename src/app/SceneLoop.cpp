@@ -1,7 +1,7 @@
 #include "app/Game.h"
 #include "platform/Kit.h"
 
-void StartUp(Player& player,
+bool StartUp(Player& player,
              Enemy1& enemy1,
              Enemy2& enemy2,
              Enemy3& enemy3,
@@ -16,7 +16,10 @@ void StartUp(Player& player,
              Result& result)
 {
     SetWindowed(true);
-    InitKit();
+    // A kit that cannot open its window has said why on stderr; without a
+    // window there is no game to load or run.
+    if (InitKit() != 0)
+        return false;
     SetDrawTargetBack();
     SetScreenMode(1920, 1080, 32, 60);
 
@@ -31,6 +34,7 @@ void StartUp(Player& player,
     map.load();
     endurance.load();
     result.load();
+    return true;
 }
 
 void StepSceneInit(Player& player,
@@ -212,9 +216,9 @@ void SceneLoop(Player& player,
     }
 }
 
-void StartUpGlobals()
+bool StartUpGlobals()
 {
-    StartUp(player,
+    return StartUp(player,
             enemy1,
             enemy2,
             enemy3,
@@ -246,8 +250,10 @@ void SceneLoopGlobals()
               result);
 }
 
-void RunGame()
+int RunGame()
 {
-    StartUpGlobals();
+    if (!StartUpGlobals())
+        return 1;
     SceneLoopGlobals();
+    return 0;
 }

@@ -4,6 +4,5 @@
 
 int main(int, char**)
 {
-    RunGame();
-    return 0;
+    return RunGame();
 }

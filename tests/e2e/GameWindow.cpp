@@ -208,7 +208,14 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
     SpawnOptions o;
     o.argv = {program.empty() ? std::string(LANEWARDEN_GAME) : program};
     o.cwd = cwd.empty() ? LANEWARDEN_SOURCE_DIR : cwd;
-    o.env = {{"DISPLAY", server.display}};
+    // A home of its own, as on a fresh machine; the game must leave it empty.
+    for (const char* folder : {"home", "home/.cache", "home/.config"})
+        std::filesystem::create_directories(dir / folder);
+    o.env = {{"DISPLAY", server.display},
+             {"HOME", (dir / "home").string()},
+             {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
+             {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
+             {"XDG_DATA_HOME", (dir / "home/.local/share").string()}};
     // The kit tests may run with SDL's dummy driver; the game must not.
     o.unsetEnv = {"SDL_VIDEODRIVER", "LANEWARDEN_REPORT_FIRST_FRAME", "WAYLAND_DISPLAY"};
     o.stdoutPath = (dir / "stdout.txt").string();
@@ -335,7 +342,14 @@ void GameWindowTest::xdotool(const std::vector<std::string>& args)
     SpawnOptions o;
     o.argv = {FindProgram("xdotool")};
     o.argv.insert(o.argv.end(), args.begin(), args.end());
-    o.env = {{"DISPLAY", server.display}};
+    // A home of its own, as on a fresh machine; the game must leave it empty.
+    for (const char* folder : {"home", "home/.cache", "home/.config"})
+        std::filesystem::create_directories(dir / folder);
+    o.env = {{"DISPLAY", server.display},
+             {"HOME", (dir / "home").string()},
+             {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
+             {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
+             {"XDG_DATA_HOME", (dir / "home/.local/share").string()}};
     int status = 0;
     RunAndRead(o, 10.0, &status);
     EXPECT_EQ(status, 0) << "xdotool " << args[0] << " failed";

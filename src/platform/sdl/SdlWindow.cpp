@@ -465,6 +465,48 @@ void SetWindowed(bool windowed)
         SdlToggleFullscreen();
 }
 
+// Where Wayland could connect at all: without a runtime folder it cannot,
+// and libwayland would only complain about XDG_RUNTIME_DIR on stderr.
+bool WaylandReachable()
+{
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return (display && display[0] == '/') || (runtime && *runtime);
+}
+
+// With no display SDL falls back to its invisible drivers, and the game
+// would run unseen until killed. Those are used only when SDL_VIDEODRIVER
+// names them; otherwise the kit offers SDL just the drivers that show a
+// window. True when the player (or a test) chose the driver.
+bool ChooseDisplayDrivers()
+{
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen)
+        return true;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev")
+            continue;
+        if (name == "wayland" && !WaylandReachable())
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    // An empty list would let SDL pick any driver again.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+    return false;
+}
+
+// What the player can check when no display was found.
+std::string DisplayHint()
+{
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "the display named by DISPLAY or WAYLAND_DISPLAY does not answer";
+}
+
 // The game ends by returning from its entry point when the window is
 // closed, without EndKit; the kit still gives back its window, pictures and
 // SDL itself at exit, so leak checkers see a clean end.
@@ -483,8 +525,19 @@ int InitKit()
         std::atexit(EndKitAtExit);
         exitHookSet = true;
     }
+    // The game keeps no files. Mesa would otherwise write its shader cache
+    // into the player's home whenever an OpenGL context is made, the
+    // renderer probe's included; SDL's few shaders compile in no time.
+    SDL_setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    SDL_setenv("MESA_GLSL_CACHE_DISABLE", "true", 0);
+    const bool driverChosen = ChooseDisplayDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "lanewarden: cannot start SDL: %s\n", SDL_GetError());
+        if (driverChosen)
+            std::fprintf(stderr, "lanewarden: cannot start SDL: %s\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "lanewarden: cannot open a window: no display found (%s)\n",
+                         DisplayHint().c_str());
+        SDL_Quit();
         return -1;
     }
     // A machine without controller support still plays by keyboard.

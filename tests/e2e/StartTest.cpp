@@ -1,0 +1,114 @@
+// How the built game starts and ends as a process: where it cannot open a
+// window it says why in one line and fails at once, and a whole game leaves
+// the player's home as it found it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "GameWindow.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct NoWindowCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unset;
+    const char* says;  // what the one line must contain
+};
+
+void PrintTo(const NoWindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoWindowTest : public ::testing::TestWithParam<NoWindowCase> {};
+
+}  // namespace
+
+TEST_P(NoWindowTest, SaysWhyInOneLineAndExitsNonZero)
+{
+    const NoWindowCase& c = GetParam();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("lanewarden-start-" + std::to_string(getpid()) + "-" + c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    SpawnOptions o;
+    o.argv = {LANEWARDEN_GAME};
+    o.cwd = LANEWARDEN_SOURCE_DIR;
+    o.env = c.env;
+    o.unsetEnv = c.unset;
+    o.stdoutPath = (dir / "stdout.txt").string();
+    o.stderrPath = (dir / "stderr.txt").string();
+    std::string error;
+    const double start = Now();
+    const pid_t game = Spawn(o, &error);
+    ASSERT_GT(game, 0) << error;
+    int status = 0;
+    // It gives up at once (tens of milliseconds here); the limit only keeps
+    // a busy machine from failing the test.
+    const bool ended = WaitFor(game, 20.0, &status);
+    if (!ended)
+        Stop(game);
+    ASSERT_TRUE(ended) << "the game ran on without a window";
+    const double seconds = Now() - start;
+    RecordProperty("seconds", std::to_string(seconds));
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "wait status " << status;
+    const std::string said = ReadFile(dir / "stderr.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(dir / "stdout.txt"), "");
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoWindowTest,
+    ::testing::Values(
+        // No display at all: SDL's invisible drivers must not stand in.
+        NoWindowCase{"NoDisplay", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                     "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        // A runtime folder without a Wayland server in it: still one line.
+        NoWindowCase{"NoDisplayWithRuntimeDir", {{"XDG_RUNTIME_DIR", "/tmp"}},
+                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},
+        NoWindowCase{"DisplayThatDoesNotAnswer", {{"DISPLAY", ":4095"}},
+                     {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "does not answer"},
+        // A driver asked for by name gets SDL's own reason.
+        NoWindowCase{"ChosenDriverFails", {{"SDL_VIDEODRIVER", "x11"}}, {"DISPLAY", "WAYLAND_DISPLAY"},
+                     "cannot start SDL: x11 not available"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class QuietGameTest : public GameWindowTest {};
+
+TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    bool held = false;
+    shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    ASSERT_TRUE(held) << "no title";
+    hold("Return");
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    shootUntil(10.0, [&](const Shot& s) { return ship.matchAt(s, 200, 508) > 0.9; }, &held);
+    ASSERT_TRUE(held) << "play did not start";
+    hold("Escape");
+    shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    ASSERT_TRUE(held) << "Esc did not return to the title";
+    hold("End");
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0));
+
+    // Only the folders the test made; no file, no new folder.
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "home"))
+        if (!entry.is_directory() || (entry.path().filename() != ".cache" && entry.path().filename() != ".config"))
+            found.push_back(entry.path().string());
+    EXPECT_TRUE(found.empty()) << "the game wrote " << found.front();
+}
