@@ -42,27 +42,26 @@ TEST_F(KitFrameTest, OpensAResizableWindowAtTheLogicalSize)
     EXPECT_EQ(PumpMessages(), 0);
 }
 
-TEST_F(KitFrameTest, SixtyFlipsTakeOneSecond)
+// The pacing rules are tested exactly against a made-up clock
+// (FramePacerTest); this is the one check against the wall clock. A busy
+// machine can only make flips later, never sooner.
+TEST_F(KitFrameTest, SixtyFlipsTakeAboutOneSecond)
 {
     Flips(1);  // the schedule starts at the first flip
-    EXPECT_NEAR(SecondsFor([] { Flips(60); }), 1.0, 0.1);
+    const double seconds = SecondsFor([] { Flips(60); });
+    EXPECT_GE(seconds, 0.98);
+    EXPECT_LT(seconds, 3.0);
 }
 
-TEST_F(KitFrameTest, AfterAStallThePaceResumesWithoutRacing)
-{
-    Flips(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The missed 18 frames are not made up: 30 frames still take 0.5 s.
-    EXPECT_NEAR(SecondsFor([] { Flips(30); }), 0.5, 0.06);
-}
-
-TEST_F(KitFrameTest, PacingOffFlipsAtOnce)
+TEST_F(KitFrameTest, PacingOffLeavesThePacerAlone)
 {
     SdlKitSetPacing(false);
-    EXPECT_LT(SecondsFor([] { Flips(30); }), 0.4);
+    Flips(5);
+    EXPECT_FALSE(sdlKit.pacer.scheduled);
     SdlKitSetPacing(true);
-    Flips(1);
-    EXPECT_NEAR(SecondsFor([] { Flips(30); }), 0.5, 0.06);
+    Flips(3);
+    EXPECT_TRUE(sdlKit.pacer.scheduled);
+    EXPECT_EQ(sdlKit.pacer.deadlineFrames, 2);
 }
 
 // Focus: the game waits in the flip while the player is away, but only
@@ -87,7 +86,7 @@ TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
 {
     const FocusCase& c = GetParam();
     PumpMessages();
-    sdlKit.hadFocus = sdlKit.focused = false;  // whatever the X server did
+    sdlKit.focus = FocusState{};  // whatever the X server did
     for (SDL_WindowEventID id : c.before)
         PushWindowEvent(id);
     PumpMessages();

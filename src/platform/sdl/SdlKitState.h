@@ -1,14 +1,18 @@
-// The SDL kit's state, shared by its files: window and frame (SdlWindow.cpp),
-// pictures and drawing (SdlPictures.cpp), drawing on the CPU (SdlCpuDraw.cpp),
-// keys, controllers and random numbers (SdlInput.cpp).
+// The SDL kit's state, shared by its files: start, end and the frame
+// (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the window's
+// size (SdlWindowSize.cpp), showing frames (SdlPresent.cpp), pacing and the
+// focus pause (SdlPacing.cpp, FramePacer.h), the window's messages
+// (SdlEvents.cpp), pictures and drawing (SdlPictures.cpp), drawing on the CPU
+// (SdlCpuDraw.cpp), keys, controllers and random numbers (SdlInput.cpp).
 #pragma once
 
 #include <SDL.h>
 
-#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/sdl/FramePacer.h"
 
 // CPU: a run of pixels in one row of a picture, either all solid or all
 // partly transparent. Clear pixels have no run.
@@ -42,8 +46,6 @@ struct SdlPicture {
 };
 
 struct SdlKitState {
-    using Clock = std::chrono::steady_clock;
-
     // --- window and drawing ---
     bool windowed = true;
     bool started = false;  // InitKit succeeded and EndKit has not run
@@ -67,25 +69,16 @@ struct SdlKitState {
     std::vector<SDL_Rect> clearPendingNext;
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
-    int frameRate = 60;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
     // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
     // standard error, for the benchmark's start-up figure.
     bool reportFirstFrame = false;
 
-    // --- pacing ---
+    // --- pacing and focus ---
     bool pacing = true;
-    bool vsync = false;            // the renderer waits for a 60 Hz display
-    int fastVsyncFrames = 0;       // vsync presents that returned too early, in a row
-    Clock::time_point epoch;       // deadlines count from here...
-    long long deadlineFrames = 0;  // ...in whole frames, so they never drift
-    bool scheduled = false;        // the epoch has been set
-    Clock::time_point lastPresent;
-
-    // --- focus ---
-    bool hadFocus = false;
-    bool focused = false;
-    bool minimized = false;
+    bool vsync = false;  // the renderer waits for a 60 Hz display
+    FramePacer pacer;
+    FocusState focus;
 
     // --- pictures and drawing ---
     std::vector<SdlPicture> pictures;
@@ -104,10 +97,30 @@ struct SdlKitState {
 
 extern SdlKitState sdlKit;
 
-// Window and events.
+// Which way to draw: true for the kit's own CPU drawing, with the OpenGL
+// renderer's name in `glName` when it was asked.
+bool SdlProbeCpuDrawing(std::string* glName);
+
+// The window's size.
+SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
+bool SdlIsFullscreen();
+void SdlSizeWindow();        // back to the fitted size, unless fullscreen
+void SdlToggleFullscreen();  // F11 and Alt+Enter
+SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
+
+// The back buffer and showing it.
+bool SdlMakeBackBuffer();
+void SdlLeaveWindowSurface();  // CPU: the window's surface is about to change
+void SdlPresent();
+
+// Pacing and the focus pause.
+void SdlChooseVsync();
+void SdlWaitForNextFrame();
+void SdlWaitWhilePaused();
+
+// The window's messages.
 void SdlHandleEvent(const SDL_Event& event);
 void SdlPumpEvents();
-void SdlToggleFullscreen();  // F11 and Alt+Enter
 
 // Pictures: made ready once the kit's way of drawing is known, dropped
 // when the kit ends.

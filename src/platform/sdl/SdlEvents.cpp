@@ -1,0 +1,66 @@
+// The window's messages: closing, focus, size and display changes; keys
+// and controllers go on to the input code.
+#include <SDL.h>
+
+#include "platform/sdl/SdlKitState.h"
+
+void SdlHandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        sdlKit.quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            sdlKit.quit = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            sdlKit.focus.hadFocus = true;
+            sdlKit.focus.focused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdlKit.focus.focused = false;
+            SdlResetKeys();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            sdlKit.focus.minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            sdlKit.focus.minimized = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL replaces the window's surface at its next use.
+            if (sdlKit.cpu)
+                SdlLeaveWindowSurface();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (sdlKit.renderer)
+                SdlChooseVsync();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        SdlHandleInputEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPumpEvents()
+{
+    // A resize handled while draws are still queued would send them to the
+    // window instead of the back buffer.
+    if (sdlKit.renderer)
+        SDL_RenderFlush(sdlKit.renderer);
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        SdlHandleEvent(event);
+}

@@ -1,0 +1,61 @@
+// Holding the game to 60 frames a second: by the display's vsync where it
+// runs at that rate, else by the pacer's deadlines; and waiting, without
+// losing the window's messages, while the player is away.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sdl/SdlKit.h"
+#include "platform/sdl/SdlKitState.h"
+
+// Vsync paces only when the display runs at the game's rate; any other
+// display, and drawing on the CPU, is paced by deadlines.
+void SdlChooseVsync()
+{
+    bool want = false;
+    if (sdlKit.pacing && !sdlKit.cpu) {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(sdlKit.window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+            want = std::abs(mode.refresh_rate - sdlKit.pacer.frameRate) <= 1;
+    }
+    if (!sdlKit.cpu)
+        sdlKit.vsync = SDL_RenderSetVSync(sdlKit.renderer, want ? 1 : 0) == 0 && want;
+    sdlKit.pacer.restart();
+}
+
+void SdlWaitForNextFrame()
+{
+    if (!sdlKit.pacing)
+        return;
+    const auto now = FramePacer::Clock::now();
+    if (sdlKit.vsync) {
+        if (sdlKit.pacer.vsyncHolds(now))
+            return;
+        SDL_RenderSetVSync(sdlKit.renderer, 0);
+        sdlKit.vsync = false;
+    }
+    std::this_thread::sleep_until(sdlKit.pacer.nextDeadline(now));
+}
+
+// Once the player has switched away, the game waits here, still handling
+// the window's messages, until the window has focus again or is closed.
+void SdlWaitWhilePaused()
+{
+    if (!sdlKit.focus.paused())
+        return;
+    while (sdlKit.focus.paused() && !sdlKit.quit && !sdlKit.ended) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250))
+            SdlHandleEvent(event);
+    }
+    sdlKit.pacer.restart();
+}
+
+void SdlKitSetPacing(bool on)
+{
+    sdlKit.pacing = on;
+    if (sdlKit.started)
+        SdlChooseVsync();
+}

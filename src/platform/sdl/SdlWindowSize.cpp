@@ -1,0 +1,93 @@
+// The window's size and place: the logical picture fitted to the desktop,
+// letterboxed in whatever size the window has, and fullscreen.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/sdl/SdlKitState.h"
+
+namespace {
+
+// The largest size of the logical aspect that fits the desktop's usable
+// area, and never more than the logical size itself.
+void FitWindowSize(int* width, int* height)
+{
+    *width = sdlKit.logicalWidth;
+    *height = sdlKit.logicalHeight;
+    SDL_Rect usable;
+    int display = sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0;
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sdlKit.window && SDL_GetWindowBordersSize(sdlKit.window, &top, &left, &bottom, &right) == 0) {
+        usable.w -= left + right;
+        usable.h -= top + bottom;
+    }
+    if (usable.w <= 0 || usable.h <= 0 || (*width <= usable.w && *height <= usable.h))
+        return;
+    const long long lw = sdlKit.logicalWidth, lh = sdlKit.logicalHeight;
+    if (usable.w * lh <= usable.h * lw) {
+        *width = usable.w;
+        *height = static_cast<int>(usable.w * lh / lw);
+    } else {
+        *height = usable.h;
+        *width = static_cast<int>(usable.h * lw / lh);
+    }
+}
+
+}  // namespace
+
+SDL_Point SdlFirstWindowSize()
+{
+    SDL_Point size;
+    FitWindowSize(&size.x, &size.y);
+    return size;
+}
+
+bool SdlIsFullscreen()
+{
+    return sdlKit.window && (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The window keeps the logical size where the desktop holds it.
+void SdlSizeWindow()
+{
+    if (!sdlKit.window || SdlIsFullscreen())
+        return;
+    int width, height;
+    FitWindowSize(&width, &height);
+    SDL_SetWindowSize(sdlKit.window, width, height);
+    SDL_SetWindowPosition(sdlKit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlToggleFullscreen()
+{
+    if (!sdlKit.window)
+        return;
+    if (!SdlIsFullscreen()) {
+        SDL_GetWindowSize(sdlKit.window, &sdlKit.windowedWidth, &sdlKit.windowedHeight);
+        SDL_SetWindowFullscreen(sdlKit.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(sdlKit.window, 0);
+    // Back at the size it had: without a window manager to restore it, the
+    // window and SDL's idea of its size would part ways.
+    if (sdlKit.windowedWidth > 0 && sdlKit.windowedHeight > 0)
+        SDL_SetWindowSize(sdlKit.window, sdlKit.windowedWidth, sdlKit.windowedHeight);
+    else
+        SdlSizeWindow();
+}
+
+// The back buffer scaled into the window, letterboxed, never stretched.
+SDL_Rect SdlLetterbox(int width, int height)
+{
+    const long long lw = sdlKit.logicalWidth, lh = sdlKit.logicalHeight;
+    SDL_Rect box{0, 0, width, height};
+    if (width * lh > height * lw)
+        box.w = static_cast<int>((height * lw + lh / 2) / lh);
+    else
+        box.h = static_cast<int>((width * lh + lw / 2) / lw);
+    box.x = (width - box.w) / 2;
+    box.y = (height - box.h) / 2;
+    return box;
+}
