@@ -1,6 +1,6 @@
 #include "boss/Boss.h"
 
-#include "app/Half.h"
+#include "common/Half.h"
 
 void Boss::load()
 {

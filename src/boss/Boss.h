@@ -2,7 +2,7 @@
 // its hold column, settles, then patrols up and down until destroyed.
 #pragma once
 
-#include "app/HitCircle.h"
+#include "common/HitCircle.h"
 #include "platform/Kit.h"
 
 struct Boss {

@@ -1,6 +1,6 @@
 #include "boss/BossShot.h"
 
-#include "app/Half.h"
+#include "common/Half.h"
 #include "player/Player.h"
 
 void BossShot::load()

@@ -2,7 +2,7 @@
 // ship a life when it touches it.
 #pragma once
 
-#include "app/HitCircle.h"
+#include "common/HitCircle.h"
 #include "platform/Kit.h"
 
 struct Player;

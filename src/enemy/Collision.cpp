@@ -1,7 +1,7 @@
 #include "enemy/Collision.h"
 
-#include "app/Half.h"
 #include "boss/Boss.h"
+#include "common/Half.h"
 #include "enemy/Enemy1.h"
 #include "enemy/Enemy2.h"
 #include "enemy/Enemy3.h"

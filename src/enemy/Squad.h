@@ -5,8 +5,8 @@
 // names; each squad's member steps hand over to them.
 #pragma once
 
-#include "app/Half.h"
-#include "app/HitCircle.h"
+#include "common/Half.h"
+#include "common/HitCircle.h"
 #include "platform/Kit.h"
 
 // The lane enemies fly in; a squad's bounds keep the picture's centre half

@@ -2,7 +2,7 @@
 // fire cooldown.
 #pragma once
 
-#include "app/HitCircle.h"
+#include "common/HitCircle.h"
 #include "platform/Kit.h"
 
 struct Hud;

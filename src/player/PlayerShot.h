@@ -2,7 +2,7 @@
 // compares `image` with its own three pictures to tell the kinds apart.
 #pragma once
 
-#include "app/HitCircle.h"
+#include "common/HitCircle.h"
 #include "platform/Kit.h"
 
 struct Player;
