@@ -1,6 +1,7 @@
 #include "boss/Boss.h"
 
 #include "common/Half.h"
+#include "common/Lane.h"
 
 void Boss::load()
 {
@@ -57,12 +58,13 @@ void Boss::move()
     }
 }
 
-// Strict tests after the move: the boss may overshoot a bound by one step.
+// The patrol keeps the picture inside the lane. Strict tests after the
+// move: the boss may overshoot a bound by one step.
 void Boss::turn()
 {
-    if (y < BossTopBound)
+    if (y < static_cast<float>(LaneTop))
         dir = 0;
-    if (y > static_cast<float>(BossBottomLine - height))
+    if (y > static_cast<float>(LaneBottom - height))
         dir = 1;
 }
 

@@ -42,6 +42,3 @@ constexpr float BossHitOffsetX = 200.0f;
 constexpr int BossSettleSteps = 30;
 // Frames the damaged picture shows after the last hit.
 constexpr int BossFlashFrames = 3;
-// The patrol's bounds for the picture's top edge.
-constexpr float BossTopBound = 150.0f;
-constexpr int BossBottomLine = 930;

@@ -7,15 +7,13 @@
 
 #include "common/Half.h"
 #include "common/HitCircle.h"
+#include "common/Lane.h"
 #include "platform/Kit.h"
 
-// The lane enemies fly in; a squad's bounds keep the picture's centre half
-// a picture inside it.
-constexpr float LaneTop = 150.0f;
-constexpr float LaneBottom = 930.0f;
 // Every instance waits beyond the right edge of the screen.
 constexpr float SquadStartX = 2020.0f;
-// The lanes of RandomLane starts: 150 + RandomUpTo(700), plus half a picture.
+// The lanes of random starts: the lane's top + RandomUpTo(700), plus half
+// a picture.
 constexpr int RandomLaneSpan = 700;
 
 // Vertical directions (dir[i]).
@@ -77,7 +75,7 @@ void SquadReset(Squad& s, int i)
         s.y[i] = LaneBottom - h;
         break;
     case StartLane::Random:
-        s.y[i] = static_cast<float>(RandomUpTo(RandomLaneSpan) + 150) + h;
+        s.y[i] = static_cast<float>(RandomUpTo(RandomLaneSpan) + LaneTop) + h;
         break;
     }
     s.hit[i] = HitCircle{s.x[i], s.y[i], HalfOf(s.width) - 3.0f};
@@ -96,7 +94,8 @@ void SquadShift(Squad& s, int i, float dx, float dy)
     s.hit[i].cy += dy;
 }
 
-// Sends instances that have crossed a bound back into the lane. The tests
+// Sends instances that have crossed a bound back into the lane; the bounds
+// keep the picture's centre half a picture inside it. The tests
 // are strict and come after the move, so an instance may overshoot by one
 // vertical step. Waiting and destroyed instances are turned too.
 template <class Squad>

@@ -1,5 +1,6 @@
 #include "screen/Map.h"
 
+#include "common/Lane.h"
 #include "screen/Layer.h"
 
 void Map::load()
@@ -26,13 +27,13 @@ void Map::reset()
     backY = 0;
     star1X1 = 0;
     star1X2 = LayerRestartX;
-    star1Y = MapLaneTop;
+    star1Y = LaneTop;
     star2X1 = 0;
     star2X2 = LayerRestartX;
-    star2Y = MapLaneTop;
+    star2Y = LaneTop;
     cautionX = 0;
-    cautionY1 = MapLaneTop;
-    cautionY2 = MapLaneBottom;
+    cautionY1 = LaneTop;
+    cautionY2 = LaneBottom;
     backSpeed = 3;
     star1Speed = 2;
     star2Speed = 1;
@@ -45,7 +46,7 @@ void Map::draw()
     DrawLayerRow(star2Image, star2X1, star2X2, star2Y, star2Width);
     // A copy that has risen above the lane comes back in below it.
     DrawLayerColumn(cautionImage, cautionX, cautionY1, cautionY2, cautionHeight,
-                    MapLaneTop, MapLaneBottom);
+                    LaneTop, LaneBottom);
     DrawImage(frameX, frameY, frameImage, true);
 }
 

@@ -42,7 +42,3 @@ struct Map {
     void draw();
     void scroll();
 };
-
-// The enemies' lane, which the caution stripes cover from top to bottom.
-constexpr int MapLaneTop = 150;
-constexpr int MapLaneBottom = 930;
