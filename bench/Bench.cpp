@@ -235,7 +235,7 @@ std::vector<Part> BreakDown(const Field& field, int count, bool ended)
         time([] {
             for (int i = 0; i < PlayerShotSlots; i++) {
                 playerShots[i].draw();
-                if (boss.x == BossHoldX)
+                if (BossHoldsItsColumn(boss))
                     bossShots[i].draw();
             }
         });

@@ -77,14 +77,6 @@ void StepSceneTitle(Title& title)
     FlipScreen();
 }
 
-// Boss shots are drawn and flown only while the boss holds its column.
-// The move step writes that x exactly, so the test is for equality: before
-// the boss arrives, shots already fired wait unseen where they started.
-static bool BossHoldsItsColumn(const Boss& boss)
-{
-    return boss.x == BossHoldX;
-}
-
 bool PlayHasEnded(const Player& player,
                   const Boss& boss,
                   const Endurance& endurance)

@@ -42,3 +42,11 @@ constexpr float BossHitOffsetX = 200.0f;
 constexpr int BossSettleSteps = 30;
 // Frames the damaged picture shows after the last hit.
 constexpr int BossFlashFrames = 3;
+
+// Boss shots are drawn and flown only while the boss holds its column. The
+// move step writes that x exactly, so the test is for equality: before the
+// boss arrives, shots already fired wait unseen where they started.
+inline bool BossHoldsItsColumn(const Boss& boss)
+{
+    return boss.x == BossHoldX;
+}
