@@ -38,6 +38,7 @@
 
 #include "Process.h"
 #include "app/Game.h"
+#include "app/PlayDraw.h"
 #include "platform/sdl/SdlKit.h"
 
 #ifndef LANEWARDEN_SOURCE_DIR
@@ -205,9 +206,8 @@ std::vector<double> TimeFrames(const Field& field, int count, std::vector<Clock:
 }
 
 // Where a heavy frame's time goes: the play frame's draw steps one by one
-// (the same calls, in the same order, as the scene step makes), then the
-// result steps (slide, picture, numbers) and the flip. Updates are left
-// out: they draw nothing.
+// (the scene loop's own list), then the result steps and the flip. Updates
+// are left out: they draw nothing.
 struct Part {
     const char* name;
     std::vector<double> ms;
@@ -215,37 +215,28 @@ struct Part {
 
 std::vector<Part> BreakDown(const Field& field, int count, bool ended)
 {
-    std::vector<Part> parts = {{"clear", {}},         {"backdrop", {}},    {"ship and icons", {}},
-                               {"endurance gauge", {}}, {"boss, squads, bar, warning", {}},
-                               {"shots", {}},         {"result", {}},      {"flip (show the frame)", {}}};
+    std::vector<Part> parts;
+    for (const PlayDrawStep& step : PlayDrawSteps)
+        parts.push_back({step.name, {}});
+    parts.push_back({"result", {}});
+    parts.push_back({"flip (show the frame)", {}});
+
+    const PlayField view{player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
+                         playerShots, bossShots, endurance};
     for (int n = 0; n < count; n++) {
         Restore(field);
         PumpMessages();
-        int k = 0;
+        size_t k = 0;
         auto time = [&](auto&& step) {
             const auto start = Clock::now();
             step();
-            parts[static_cast<size_t>(k++)].ms.push_back(Ms(Clock::now() - start));
+            parts[k++].ms.push_back(Ms(Clock::now() - start));
         };
-        time([] { ClearScreen(); });
-        time([] { map.draw(); });
-        time([] { player.draw(hud); });
-        time([] { endurance.draw(); });
-        time([] { enemyManager.draw(enemy1, enemy2, enemy3, enemy4, boss); });
-        time([] {
-            for (int i = 0; i < PlayerShotSlots; i++) {
-                playerShots[i].draw();
-                if (BossHoldsItsColumn(boss))
-                    bossShots[i].draw();
-            }
-        });
+        for (const PlayDrawStep& step : PlayDrawSteps)
+            time([&] { step.draw(view); });
         time([ended] {
-            if (ended) {
-                result.slide();
-                result.draw();
-                if (result.x >= 0.0f)
-                    result.showNumbers(enemyManager, player, endurance);
-            }
+            if (ended)
+                ShowResult(result, enemyManager, player, endurance);
         });
         time([] { FlipScreen(); });
     }

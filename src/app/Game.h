@@ -110,6 +110,12 @@ bool PlayHasEnded(const Player& player,
                   const Boss& boss,
                   const Endurance& endurance);
 
+// The result steps, which run instead of the updates once play has ended.
+void ShowResult(Result& result,
+                const EnemyManager& enemyManager,
+                const Player& player,
+                const Endurance& endurance);
+
 // Start-up and the scene loop on the global records. Headless tools run
 // the loop a frame at a time through the kit's stopAfterFrames.
 bool StartUpGlobals();

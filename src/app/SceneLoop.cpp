@@ -1,5 +1,10 @@
 #include "app/Game.h"
+#include "app/PlayDraw.h"
 #include "platform/Kit.h"
+
+// Each shot loop below walks the player's and the boss's slots with one
+// index, as the frame order asks: slot i of one, then slot i of the other.
+static_assert(PlayerShotSlots == BossShotSlots, "the shot loops walk both arrays with one index");
 
 bool StartUp(Player& player,
              Enemy1& enemy1,
@@ -77,6 +82,19 @@ void StepSceneTitle(Title& title)
     FlipScreen();
 }
 
+// The result slides in over the frozen field; once it has arrived it shows
+// the game's numbers.
+void ShowResult(Result& result,
+                const EnemyManager& enemyManager,
+                const Player& player,
+                const Endurance& endurance)
+{
+    result.slide();
+    result.draw();
+    if (result.x >= 0.0f)
+        result.showNumbers(enemyManager, player, endurance);
+}
+
 bool PlayHasEnded(const Player& player,
                   const Boss& boss,
                   const Endurance& endurance)
@@ -97,23 +115,12 @@ void StepScenePlay(Player& player,
                    Endurance& endurance,
                    Result& result)
 {
-    // Draws first: the frame shows the field as the last updates left it.
-    // 1: a clean back buffer
-    ClearScreen();
-    // 2: the backdrop, under everything else
-    map.draw();
-    // 3: the status icons and the ship
-    player.draw(hud);
-    // 4: the base's gauge
-    endurance.draw();
-    // 5: the boss, the squads, the progress bar and the warning
-    enemyManager.draw(enemy1, enemy2, enemy3, enemy4, boss);
-    // 6: the shots, slot by slot; the boss's only once it holds its column
-    for (int i = 0; i < PlayerShotSlots; i++) {
-        playerShots[i].draw();
-        if (BossHoldsItsColumn(boss))
-            bossShots[i].draw();
-    }
+    // 1 to 6: the draw steps, first: the frame shows the field as the last
+    // updates left it.
+    const PlayField field{player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
+                          playerShots, bossShots, endurance};
+    for (const PlayDrawStep& step : PlayDrawSteps)
+        step.draw(field);
 
     // 7: updates while play runs; the result over the frozen field after.
     if (!PlayHasEnded(player, boss, endurance)) {
@@ -140,12 +147,7 @@ void StepScenePlay(Player& player,
         // h: enemies reaching the base
         endurance.checkBase(enemy1, enemy2, enemy3, enemy4);
     } else {
-        // The result slides in over the frozen field; once it has
-        // arrived it shows the game's numbers.
-        result.slide();
-        result.draw();
-        if (result.x >= 0.0f)
-            result.showNumbers(enemyManager, player, endurance);
+        ShowResult(result, enemyManager, player, endurance);
     }
 
     // 8: show the frame; Esc leaves play for a fresh game.
