@@ -70,48 +70,6 @@ double Median(const std::vector<double>& samples)
     return Percentile(samples, 0.5);
 }
 
-// --- the records, saved and put back around every timed frame ---
-
-struct Field {
-    Player player;
-    Hud hud;
-    Enemy1 enemy1;
-    Enemy2 enemy2;
-    Enemy3 enemy3;
-    Enemy4 enemy4;
-    EnemyManager enemyManager;
-    Boss boss;
-    PlayerShot playerShots[PlayerShotSlots];
-    BossShot bossShots[BossShotSlots];
-    Endurance endurance;
-    Result result;
-};
-
-Field Save()
-{
-    Field f{player, hud, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, {}, {}, endurance, result};
-    std::copy(std::begin(playerShots), std::end(playerShots), f.playerShots);
-    std::copy(std::begin(bossShots), std::end(bossShots), f.bossShots);
-    return f;
-}
-
-// The backdrop (map) is left to scroll on: its cost is the same anywhere.
-void Restore(const Field& f)
-{
-    player = f.player;
-    hud = f.hud;
-    enemy1 = f.enemy1;
-    enemy2 = f.enemy2;
-    enemy3 = f.enemy3;
-    enemy4 = f.enemy4;
-    enemyManager = f.enemyManager;
-    boss = f.boss;
-    std::copy(std::begin(f.playerShots), std::end(f.playerShots), playerShots);
-    std::copy(std::begin(f.bossShots), std::end(f.bossShots), bossShots);
-    endurance = f.endurance;
-    result = f.result;
-}
-
 // Every instance of a squad alive and on screen, spread over the lane; every
 // fourth shows its damaged picture.
 template <class Squad>
@@ -187,12 +145,13 @@ void PlayFrame()
 // Runs `count` loop iterations of the play scene on `field` (put back
 // before each), returning each iteration's cost in ms, or, with `ends`,
 // the time at which each one finished.
-std::vector<double> TimeFrames(const Field& field, int count, std::vector<Clock::time_point>* ends)
+std::vector<double> TimeFrames(const GameRecords& field, int count,
+                               std::vector<Clock::time_point>* ends)
 {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; i++) {
-        Restore(field);
+        RestoreGameRecords(field);
         scene = ScenePlay;
         const auto start = Clock::now();
         PumpMessages();
@@ -213,7 +172,7 @@ struct Part {
     std::vector<double> ms;
 };
 
-std::vector<Part> BreakDown(const Field& field, int count, bool ended)
+std::vector<Part> BreakDown(const GameRecords& field, int count, bool ended)
 {
     std::vector<Part> parts;
     for (const PlayDrawStep& step : PlayDrawSteps)
@@ -224,7 +183,7 @@ std::vector<Part> BreakDown(const Field& field, int count, bool ended)
     const PlayField view{player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
                          playerShots, bossShots, endurance};
     for (int n = 0; n < count; n++) {
-        Restore(field);
+        RestoreGameRecords(field);
         PumpMessages();
         size_t k = 0;
         auto time = [&](auto&& step) {
@@ -471,14 +430,16 @@ int main(int argc, char** argv)
     }
 
     ArrangeHeaviestField();
-    const Field play = Save();
+    GameRecords play;
+    SaveGameRecords(&play);
     TimeFrames(play, 60, nullptr);  // warm-up
     const std::vector<double> playMs = TimeFrames(play, frames, nullptr);
 
-    Restore(play);
+    RestoreGameRecords(play);
     endurance.endurance = 0;  // play has ended: the field freezes
     result.x = 0.0f;          // and the result has slid in
-    const Field over = Save();
+    GameRecords over;
+    SaveGameRecords(&over);
     TimeFrames(over, 60, nullptr);
     const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
 

@@ -27,23 +27,46 @@ enum Scene : int {
 // Every move step scales the ship's unscaled speed by this factor.
 constexpr float MoveFactor = 1.0f / 120.0f;
 
-// Global records: static storage, zero-filled, never freed.
+// Global records: static storage, zero-filled, never freed. This is their
+// one list, each as X(type, name, array bounds): it declares them here,
+// defines them in Globals.cpp and makes GameRecords below, so a record
+// added here is saved and put back by every tool and test that copies the
+// whole game.
+#define GAME_RECORDS(X)                          \
+    X(Player, player, )                          \
+    X(Hud, hud, )                                \
+    X(Enemy1, enemy1, )                          \
+    X(Enemy2, enemy2, )                          \
+    X(Enemy3, enemy3, )                          \
+    X(Enemy4, enemy4, )                          \
+    X(EnemyManager, enemyManager, )              \
+    X(Boss, boss, )                              \
+    X(PlayerShot, playerShots, [PlayerShotSlots]) \
+    X(BossShot, bossShots, [BossShotSlots])       \
+    X(Collision, collision, )                    \
+    X(Title, title, )                            \
+    X(Map, map, )                                \
+    X(Endurance, endurance, )                    \
+    X(Result, result, )
+
+#define GAME_RECORD_DECLARE(Type, name, bounds) extern Type name bounds;
+GAME_RECORDS(GAME_RECORD_DECLARE)
+#undef GAME_RECORD_DECLARE
 extern int scene;
-extern Player player;
-extern Hud hud;
-extern Enemy1 enemy1;
-extern Enemy2 enemy2;
-extern Enemy3 enemy3;
-extern Enemy4 enemy4;
-extern EnemyManager enemyManager;
-extern Boss boss;
-extern PlayerShot playerShots[PlayerShotSlots];
-extern BossShot bossShots[BossShotSlots];
-extern Collision collision;
-extern Title title;
-extern Map map;
-extern Endurance endurance;
-extern Result result;
+
+// A copy of the whole game: the scene number and every global record, for
+// tools and tests that save the game and put it back.
+struct GameRecords {
+    int scene;
+#define GAME_RECORD_FIELD(Type, name, bounds) Type name bounds;
+    GAME_RECORDS(GAME_RECORD_FIELD)
+#undef GAME_RECORD_FIELD
+};
+
+// Byte for byte, padding included, so two copies of an unchanged game
+// compare equal with memcmp.
+void SaveGameRecords(GameRecords* to);
+void RestoreGameRecords(const GameRecords& from);
 
 // Opens the kit and loads every picture into the records; false, having
 // loaded nothing, when the kit could not open its window.

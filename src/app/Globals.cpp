@@ -1,18 +1,32 @@
+#include <cstring>
+#include <type_traits>
+
 #include "app/Game.h"
 
 int scene = SceneInit;
-Player player;
-Hud hud;
-Enemy1 enemy1;
-Enemy2 enemy2;
-Enemy3 enemy3;
-Enemy4 enemy4;
-EnemyManager enemyManager;
-Boss boss;
-PlayerShot playerShots[PlayerShotSlots];
-BossShot bossShots[BossShotSlots];
-Collision collision;
-Title title;
-Map map;
-Endurance endurance;
-Result result;
+
+#define GAME_RECORD_DEFINE(Type, name, bounds) Type name bounds;
+GAME_RECORDS(GAME_RECORD_DEFINE)
+#undef GAME_RECORD_DEFINE
+
+// Records are plain data: copied as bytes, they are copied whole.
+#define GAME_RECORD_IS_PLAIN(Type, name, bounds) \
+    static_assert(std::is_trivially_copyable_v<Type>, #Type " is plain data");
+GAME_RECORDS(GAME_RECORD_IS_PLAIN)
+#undef GAME_RECORD_IS_PLAIN
+
+void SaveGameRecords(GameRecords* to)
+{
+    to->scene = scene;
+#define GAME_RECORD_SAVE(Type, name, bounds) std::memcpy(&to->name, &name, sizeof name);
+    GAME_RECORDS(GAME_RECORD_SAVE)
+#undef GAME_RECORD_SAVE
+}
+
+void RestoreGameRecords(const GameRecords& from)
+{
+    scene = from.scene;
+#define GAME_RECORD_RESTORE(Type, name, bounds) std::memcpy(&name, &from.name, sizeof name);
+    GAME_RECORDS(GAME_RECORD_RESTORE)
+#undef GAME_RECORD_RESTORE
+}

@@ -27,25 +27,6 @@ void SoakFail(const FrameFacts& facts, const char* rule, const char* format, ...
     std::exit(1);
 }
 
-void CaptureWorld(World* w)
-{
-    w->scene = scene;
-    std::memcpy(&w->player, &player, sizeof player);
-    std::memcpy(&w->hud, &hud, sizeof hud);
-    std::memcpy(&w->enemy1, &enemy1, sizeof enemy1);
-    std::memcpy(&w->enemy2, &enemy2, sizeof enemy2);
-    std::memcpy(&w->enemy3, &enemy3, sizeof enemy3);
-    std::memcpy(&w->enemy4, &enemy4, sizeof enemy4);
-    std::memcpy(&w->enemyManager, &enemyManager, sizeof enemyManager);
-    std::memcpy(&w->boss, &boss, sizeof boss);
-    std::memcpy(w->playerShots, playerShots, sizeof playerShots);
-    std::memcpy(w->bossShots, bossShots, sizeof bossShots);
-    std::memcpy(&w->title, &title, sizeof title);
-    std::memcpy(&w->map, &map, sizeof map);
-    std::memcpy(&w->endurance, &endurance, sizeof endurance);
-    std::memcpy(&w->result, &result, sizeof result);
-}
-
 namespace {
 
 bool Whole(float v)
@@ -318,7 +299,7 @@ bool SameBytes(const void* a, const void* b, size_t size)
 }
 
 // Nothing of the field moves: a title frame, or play after its end.
-void CheckFrozen(const World& before, const FrameFacts& f)
+void CheckFrozen(const GameRecords& before, const FrameFacts& f)
 {
     CHECK(f, SameBytes(&before.player, &player, sizeof player), "the ship changed");
     CHECK(f, SameBytes(&before.enemy1, &enemy1, sizeof enemy1), "Enemy1 changed");
@@ -356,7 +337,7 @@ void CheckFrozen(const World& before, const FrameFacts& f)
           "the enemy manager changed");
 }
 
-void CheckRunningStep(const World& b, const FrameFacts& f)
+void CheckRunningStep(const GameRecords& b, const FrameFacts& f)
 {
     CHECK(f, player.life <= b.player.life, "life rose from %d to %d", b.player.life, player.life);
     CHECK(f, endurance.endurance <= b.endurance.endurance, "endurance rose from %d to %d",
@@ -440,7 +421,7 @@ void CheckState(const FrameFacts& f)
     CheckScreens(f);
 }
 
-void CheckStep(const World& before, const FrameFacts& f)
+void CheckStep(const GameRecords& before, const FrameFacts& f)
 {
     if (f.sceneBefore == SceneTitle) {
         CheckFrozen(before, f);

@@ -6,27 +6,6 @@
 
 #include "app/Game.h"
 
-// Every record of the game, copied byte for byte after a frame.
-struct World {
-    int scene;
-    Player player;
-    Hud hud;
-    Enemy1 enemy1;
-    Enemy2 enemy2;
-    Enemy3 enemy3;
-    Enemy4 enemy4;
-    EnemyManager enemyManager;
-    Boss boss;
-    PlayerShot playerShots[PlayerShotSlots];
-    BossShot bossShots[BossShotSlots];
-    Title title;
-    Map map;
-    Endurance endurance;
-    Result result;
-};
-
-void CaptureWorld(World* world);
-
 // What the driver knows about the frame just run.
 struct FrameFacts {
     long frame;           // shown frames so far, this one included
@@ -41,7 +20,7 @@ struct FrameFacts {
 void CheckState(const FrameFacts& facts);
 // Rules about what the frame changed; `before` is the state the previous
 // frame left, in the same game.
-void CheckStep(const World& before, const FrameFacts& facts);
+void CheckStep(const GameRecords& before, const FrameFacts& facts);
 
 // Reports a broken rule and ends the program with status 1.
 [[noreturn]] void SoakFail(const FrameFacts& facts, const char* rule, const char* format, ...)

@@ -381,7 +381,7 @@ int CountActive(const BossShot (&shots)[BossShotSlots])
     return n;
 }
 
-World before;  // the state the previous frame left (static: no heap)
+GameRecords before;  // the state the previous frame left (static: no heap)
 
 }  // namespace
 
@@ -451,7 +451,7 @@ int main(int argc, char** argv)
         CheckState(facts);
         if (!newGame)
             CheckStep(before, facts);
-        CaptureWorld(&before);
+        SaveGameRecords(&before);
 
         Stats& s = driver.stats;
         if (sceneBefore == ScenePlay)
