@@ -40,6 +40,7 @@
 #include "app/Game.h"
 #include "app/PlayDraw.h"
 #include "platform/sdl/SdlKit.h"
+#include "support/Place.h"
 
 #ifndef LANEWARDEN_SOURCE_DIR
 #define LANEWARDEN_SOURCE_DIR "."
@@ -76,13 +77,10 @@ template <class Squad>
 void SpreadOnScreen(Squad& squad, int& n)
 {
     const float half = static_cast<float>(squad.height) / 2.0f;
-    const int span = 780 - squad.height;
+    const int span = LaneBottom - LaneTop - squad.height;
     for (int i = 0; i < Squad::Count; i++, n++) {
-        squad.hp[i] = Squad::StartHp;
-        squad.x[i] = 260.0f + static_cast<float>((n * 67) % 1560);
-        squad.y[i] = LaneTop + half + static_cast<float>((n * 137) % std::max(span, 1));
-        squad.hit[i].cx = squad.x[i];
-        squad.hit[i].cy = squad.y[i];
+        place(squad, i, 260.0f + static_cast<float>((n * 67) % 1560),
+              LaneTop + half + static_cast<float>((n * 137) % std::max(span, 1)));
         squad.damaged[i] = n % 4 == 0;
         squad.flash[i] = 0;
     }
@@ -99,12 +97,8 @@ void ArrangeHeaviestField()
     enemyManager.kills = BossPhaseKills;
     enemyManager.warningCount = 5;
 
-    boss.x = BossHoldX;
-    boss.y = 330.0f;
-    boss.settle = BossSettleSteps + 1;
+    holdBoss(330.0f, BossSettleSteps + 1);
     boss.hp = BossStartHp;
-    boss.hit.cx = boss.x + BossHitOffsetX;
-    boss.hit.cy = boss.y + static_cast<float>(boss.height) / 2.0f;
 
     int n = 0;
     SpreadOnScreen(enemy1, n);
@@ -113,23 +107,14 @@ void ArrangeHeaviestField()
     SpreadOnScreen(enemy4, n);
 
     for (int i = 0; i < PlayerShotSlots; i++) {
-        PlayerShot& shot = playerShots[i];
-        const ImageHandle kinds[3] = {shot.rapidImage, shot.penetrateImage, shot.missileImage};
-        shot.active = 1;
-        shot.image = kinds[i % 3];
-        shot.x = 330.0f + static_cast<float>(i * 51);
-        shot.y = 170.0f + static_cast<float>((i * 97) % 720);
-        shot.hit.cx = shot.x + 22.0f;
-        shot.hit.cy = shot.y + 16.0f;
+        static constexpr ImageHandle PlayerShot::*kinds[3] = {
+            &PlayerShot::rapidImage, &PlayerShot::penetrateImage, &PlayerShot::missileImage};
+        shoot(i, kinds[i % 3], 330.0f + static_cast<float>(i * 51),
+              170.0f + static_cast<float>((i * 97) % 720));
     }
-    for (int i = 0; i < BossShotSlots; i++) {
-        BossShot& shot = bossShots[i];
-        shot.active = 1;
-        shot.x = 110.0f + static_cast<float>(i * 36);
-        shot.y = 180.0f + static_cast<float>((i * 53) % 700);
-        shot.hit.cx = shot.x;
-        shot.hit.cy = shot.y;
-    }
+    for (int i = 0; i < BossShotSlots; i++)
+        bossShoot(i, 110.0f + static_cast<float>(i * 36),
+                  180.0f + static_cast<float>((i * 53) % 700));
 
     player.life = 1;
     player.image = player.modeImage2;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "support/Place.h"
 
 class CombatTest : public GameTest {
 protected:
@@ -32,54 +33,6 @@ protected:
     {
         for (int i = 0; i < Squad::Count; i++)
             squad.hp[i] = 0;
-    }
-
-    // Puts instance i, alive, with its centre on (x, y).
-    template <class Squad>
-    static void place(Squad& squad, int i, float x, float y, int hp = Squad::StartHp)
-    {
-        squad.x[i] = x;
-        squad.y[i] = y;
-        squad.hit[i].cx = x;
-        squad.hit[i].cy = y;
-        squad.hp[i] = hp;
-    }
-
-    // Puts a player shot of the given kind in flight with its top-left
-    // corner on (x, y).
-    static PlayerShot& shoot(int slot, ImageHandle PlayerShot::*kind, float x, float y)
-    {
-        PlayerShot& shot = playerShots[slot];
-        shot.image = shot.*kind;
-        shot.x = x;
-        shot.y = y;
-        shot.hit.cx = x + 22.0f;
-        shot.hit.cy = y + 16.0f;
-        shot.active = 1;
-        return shot;
-    }
-
-    // The boss, settled (or not) at its hold column with the top of its
-    // picture at y. It stays there while the kill count is below 25.
-    static void holdBoss(float y, int settle = 31)
-    {
-        boss.x = 1200.0f;
-        boss.y = y;
-        boss.hit.cx = 1400.0f;
-        boss.hit.cy = y + static_cast<float>(boss.height) / 2.0f;
-        boss.settle = settle;
-    }
-
-    // Puts a boss shot in flight with its centre on (x, y).
-    static BossShot& bossShoot(int slot, float x, float y)
-    {
-        BossShot& shot = bossShots[slot];
-        shot.x = x;
-        shot.y = y;
-        shot.hit.cx = x;
-        shot.hit.cy = y;
-        shot.active = 1;
-        return shot;
     }
 
     // Slot numbers in flight, lowest first.

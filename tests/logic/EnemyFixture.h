@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "support/Place.h"
 
 class EnemyTest : public GameTest {
 protected:
@@ -43,16 +44,6 @@ protected:
         enemy2.kills = total;
         enemy3.kills = 0;
         enemy4.kills = 0;
-    }
-
-    // Puts instance i at (x, y), its hit circle with it.
-    template <class Squad>
-    static void place(Squad& squad, int i, float x, float y)
-    {
-        squad.x[i] = x;
-        squad.y[i] = y;
-        squad.hit[i].cx = x;
-        squad.hit[i].cy = y;
     }
 
     // What a shot does to an instance that it hits.
