@@ -1,8 +1,9 @@
 // lanewarden-bench-headless: whole games through the real start-up and
 // scene loop on the headless kit, nothing recorded, as fast as they run.
-// A simple pilot plays: half a second of title, then it sweeps the ship up
-// and down, fires all the time and cycles the weapons until play ends; it
-// watches the result screen slide in and goes back to the title with Esc.
+// The tests' pilot plays in its sweeping style: half a second of title,
+// then it sweeps the ship up and down, fires all the time and cycles the
+// weapons until play ends; it watches the result screen slide in and goes
+// back to the title with Esc.
 //
 //   lanewarden-bench-headless [SECONDS] [IMG_DIR]
 //
@@ -15,57 +16,7 @@
 
 #include "app/Game.h"
 #include "platform/headless/HeadlessKit.h"
-
-namespace {
-
-constexpr int TitleFrames = 30;
-constexpr int ResultFrames = 90;  // the slide takes 64
-constexpr int SweepFrames = 100;  // up, then down, this long each
-constexpr int WeaponFrames = 400;
-
-struct Pilot {
-    long sceneFrames = 0;  // frames shown in the current scene
-    int lastScene = SceneInit;
-    long endedFrames = 0;  // frames shown since play ended
-    long games = 0;        // games played to their end
-
-    // Sets the keys for the next frame from what the last one left.
-    void operator()(long)
-    {
-        HeadlessKit& kit = headlessKit;
-        kit.releaseAll();
-        if (scene != lastScene) {
-            lastScene = scene;
-            sceneFrames = 0;
-            endedFrames = 0;
-        }
-        sceneFrames++;
-        if (scene == SceneTitle) {
-            if (sceneFrames >= TitleFrames)
-                kit.hold(Key::Enter);
-            return;
-        }
-        if (scene != ScenePlay)
-            return;
-        if (PlayHasEnded(player, boss, endurance)) {
-            if (++endedFrames == ResultFrames) {
-                kit.hold(Key::Esc);
-                games++;
-            }
-            return;
-        }
-        kit.hold(Key::Space);
-        kit.hold((sceneFrames / SweepFrames) % 2 == 0 ? Key::Up : Key::Down);
-        if ((sceneFrames / 7) % 5 == 0)
-            kit.hold(Key::Right);
-        else if ((sceneFrames / 11) % 4 == 0)
-            kit.hold(Key::Left);
-        static const int weapons[3] = {Key::Z, Key::X, Key::C};
-        kit.hold(weapons[(sceneFrames / WeaponFrames) % 3]);
-    }
-};
-
-}  // namespace
+#include "support/Pilot.h"
 
 int main(int argc, char** argv)
 {
@@ -86,7 +37,10 @@ int main(int argc, char** argv)
     }
 
     Pilot pilot;
-    kit.onFlip = [&pilot](long frame) { pilot(frame); };
+    pilot.style = PilotStyle::Sweep;
+    pilot.titleFrames = 30;
+    pilot.resultFrames = 90;  // the slide takes 64
+    kit.onFlip = [&pilot, &kit](long) { pilot.holdKeys(kit); };
 
     // Batches of frames until the time is up, with at least one whole game.
     using Clock = std::chrono::steady_clock;

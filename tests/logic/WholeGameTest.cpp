@@ -1,12 +1,11 @@
 // Whole games through the real scene loop, and the combat steps' places in
 // start-up, SceneInit and the play frame.
 #include <algorithm>
-#include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "CombatFixture.h"
+#include "support/Pilot.h"
 
 namespace {
 
@@ -146,55 +145,6 @@ TEST_F(CombatOrderTest, OncePlayHasEndedTheFieldFreezes)
 
 // --- scripted games ---
 
-namespace {
-
-// What a pilot sees of one squad instance.
-struct Target {
-    float x, y, r;
-    int hp;
-};
-
-template <class Squad>
-void collectTargets(const Squad& squad, std::vector<Target>& out)
-{
-    for (int i = 0; i < Squad::Count; i++)
-        out.push_back({squad.x[i], squad.y[i], squad.hit[i].r, squad.hp[i]});
-}
-
-// Every instance, living or not, always in the same order.
-std::vector<Target> allTargets()
-{
-    std::vector<Target> out;
-    collectTargets(enemy1, out);
-    collectTargets(enemy2, out);
-    collectTargets(enemy3, out);
-    collectTargets(enemy4, out);
-    return out;
-}
-
-// The living instance on screen nearest to the base, if there is one.
-std::optional<Target> nearestOnScreen()
-{
-    std::optional<Target> nearest;
-    for (const Target& t : allTargets())
-        if (t.hp > 0 && t.x < 1900.0f && (!nearest || t.x < nearest->x))
-            nearest = t;
-    return nearest;
-}
-
-// Up or Down to bring the ship's hit centre toward `y`, or nothing when
-// it is within a step of it.
-void steerTo(float y, std::vector<int>& keys)
-{
-    const float cy = player.hit.cy;
-    if (y < cy - 4.0f)
-        keys.push_back(Key::Up);
-    else if (y > cy + 4.0f)
-        keys.push_back(Key::Down);
-}
-
-}  // namespace
-
 class ScriptedGameTest : public GameTest {
 protected:
     void SetUp() override
@@ -210,17 +160,14 @@ protected:
         startPlay();
     }
 
-    // Plays until play ends (or the frame limit), asking the pilot for the
+    // Plays until play ends (or the frame limit), the pilot choosing the
     // keys of every frame. Returns the number of play frames that ran.
-    template <class Pilot>
-    long play(Pilot pilot, long limit = 20000)
+    long play(Pilot& pilot, long limit = 20000)
     {
         long n = 0;
         while (n < limit && !PlayHasEnded(player, boss, endurance)) {
-            std::vector<int> keys = pilot();
             kit.releaseAll();
-            for (int k : keys)
-                kit.hold(k);
+            pilot.holdPlayKeys(kit);
             runFrames(1);
             n++;
         }
@@ -261,21 +208,15 @@ protected:
 
 TEST_F(ScriptedGameTest, AGameWonAgainstTheBoss)
 {
-    // Shoots the nearest instance on screen with rapid shots; in the boss
-    // phase keeps level with the boss but ahead of it, off the line of its
-    // fresh shots, and fires penetrating shots.
-    auto pilot = [] {
-        std::vector<int> keys = {Key::Space, Key::Left};
-        const std::optional<Target> aim = nearestOnScreen();
-        if (aim) {
-            keys.push_back(Key::Z);
-            steerTo(aim->y, keys);
-        } else if (enemyManager.kills >= 25) {
-            keys.push_back(Key::X);
-            steerTo(boss.hit.cy + (boss.dir == 0 ? 110.0f : -110.0f), keys);
-        }
-        return keys;
-    };
+    // Rapid shots at the squads from the base line; penetrating shots at
+    // the boss, level with it but ahead of its patrol, off the line of its
+    // fresh shots.
+    Pilot pilot;
+    pilot.style = PilotStyle::Hunt;
+    pilot.weaponKey = Key::Z;
+    pilot.bossWeaponKey = Key::X;
+    pilot.homeX = PlayerMinX;
+    pilot.bossOffset = 110.0f;
     play(pilot);
     ASSERT_TRUE(PlayHasEnded(player, boss, endurance));
     EXPECT_LE(boss.hp, 0);
@@ -289,16 +230,8 @@ TEST_F(ScriptedGameTest, AGameWonAgainstTheBoss)
 
 TEST_F(ScriptedGameTest, AGameLostByLives)
 {
-    // Flies into the nearest instance on screen, never firing.
-    auto pilot = [] {
-        std::vector<int> keys;
-        const std::optional<Target> aim = nearestOnScreen();
-        if (aim) {
-            steerTo(aim->y, keys);
-            keys.push_back(aim->x > player.hit.cx ? Key::Right : Key::Left);
-        }
-        return keys;
-    };
+    Pilot pilot;
+    pilot.style = PilotStyle::Ram;
     play(pilot);
     ASSERT_TRUE(PlayHasEnded(player, boss, endurance));
     EXPECT_EQ(player.life, 0);
@@ -312,51 +245,8 @@ TEST_F(ScriptedGameTest, AGameLostByLives)
 
 TEST_F(ScriptedGameTest, AGameLostByEndurance)
 {
-    // Never fires, and keeps the ship out of every instance's way: of the
-    // nine moves it takes the one that keeps the most room to the nearest
-    // instance over the next frames, each instance flying on as it flew in
-    // the last frame.
-    std::vector<Target> last = allTargets();
-    auto pilot = [&last] {
-        const std::vector<Target> now = allTargets();
-        struct Move {
-            std::vector<int> keys;
-            float dx, dy;
-        };
-        const Move moves[] = {
-            {{}, 0, 0},
-            {{Key::Up}, 0, -8},
-            {{Key::Down}, 0, 8},
-            {{Key::Left}, -8, 0},
-            {{Key::Right}, 8, 0},
-            {{Key::Up, Key::Left}, -8, -8},
-            {{Key::Up, Key::Right}, 8, -8},
-            {{Key::Down, Key::Left}, -8, 8},
-            {{Key::Down, Key::Right}, 8, 8},
-        };
-        const Move* best = &moves[0];
-        float bestRoom = -1e9f;
-        for (const Move& m : moves) {
-            float room = 1e9f;
-            for (int k = 1; k <= 12; k++) {
-                const float sx = std::clamp(player.hit.cx + m.dx * k, 120.0f, 1070.0f);
-                const float sy = std::clamp(player.hit.cy + m.dy * k, 182.0f, 898.0f);
-                for (size_t i = 0; i < now.size(); i++) {
-                    if (now[i].hp <= 0)
-                        continue;
-                    const float ex = now[i].x + (now[i].x - last[i].x) * k;
-                    const float ey = now[i].y + (now[i].y - last[i].y) * k;
-                    room = std::min(room, std::hypot(ex - sx, ey - sy) - now[i].r - 30.0f);
-                }
-            }
-            if (room > bestRoom) {
-                bestRoom = room;
-                best = &m;
-            }
-        }
-        last = now;
-        return best->keys;
-    };
+    Pilot pilot;
+    pilot.style = PilotStyle::Evade;
     play(pilot);
     ASSERT_TRUE(PlayHasEnded(player, boss, endurance));
     EXPECT_LE(endurance.endurance, 0);
