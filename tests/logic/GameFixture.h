@@ -43,6 +43,10 @@ protected:
         runFrames(1);
     }
 
+    // Picture sizes read from the PNG files the game ships with. A test may
+    // still choose a size for one file in kit.sizes.
+    void useShippedSizes() { kit.readSizes(LANEWARDEN_SOURCE_DIR "/img"); }
+
     // From a fresh start: the first title frame, then Enter into play.
     void startPlay()
     {

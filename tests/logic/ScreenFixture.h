@@ -23,13 +23,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        // The layers' wrap frames follow from the shipped pictures' sizes.
         useShippedSizes();
     }
-
-    // Picture sizes read from the PNG files the game ships with; the
-    // layers' wrap frames follow from them. A test may still choose a
-    // size for one file in kit.sizes.
-    void useShippedSizes() { kit.readSizes(LANEWARDEN_SOURCE_DIR "/img"); }
 
     // Top-left corners of the file's draws in the last frame shown, in
     // drawing order.

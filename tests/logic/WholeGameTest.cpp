@@ -150,13 +150,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        // The shipped pictures' sizes.
-        kit.sizes["img/Enemy1.png"] = {96, 96};
-        kit.sizes["img/Enemy2.png"] = {72, 72};
-        kit.sizes["img/Enemy3.png"] = {144, 144};
-        kit.sizes["img/Enemy4.png"] = {76, 76};
-        kit.sizes["img/Boss.png"] = {400, 360};
-        kit.sizes["img/BossShot.png"] = {32, 32};
+        useShippedSizes();
         startPlay();
     }
 
