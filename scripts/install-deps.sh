@@ -9,9 +9,9 @@ packages=(
   libgtest-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  # A virtual X server, key events and screenshots for the window tests;
-  # Xlib for the end-to-end tests' screenshots and close request.
-  packages+=(xvfb xauth xdotool imagemagick libx11-dev)
+  # A virtual X server and key events for the window tests; Xlib for the
+  # end-to-end tests' screenshots and close request.
+  packages+=(xvfb xauth xdotool libx11-dev)
 fi
 
 missing=()
