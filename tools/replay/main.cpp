@@ -24,10 +24,9 @@ int Fail(const std::string& message)
     return ExitBadInput;
 }
 
-// Every picture the game loaded must have a readable size in `imgDir`:
-// a missing one would change the game silently.
 // The game's geometry follows the real pictures' sizes: read them all once,
-// before any frame runs.
+// before any frame runs. Every picture the game loaded must have a readable
+// size in `imgDir`: a missing one would change the game silently.
 std::string ReadPictureSizes(const std::string& imgDir)
 {
     const std::vector<std::string> unreadable = headlessKit.readSizes(imgDir);
