@@ -21,7 +21,7 @@ void Boss::reset()
     speed = BossSpeed;
     hp = BossStartHp;
     damaged = false;
-    dir = 0;
+    dir = DirDown;
     settle = 0;
 }
 
@@ -48,11 +48,11 @@ void Boss::move()
     if (settle < BossSettleSteps)
         return;
 
-    if (dir == 0) {
+    if (dir == DirDown) {
         y += step;
         hit.cy += step;
     }
-    if (dir == 1) {
+    if (dir == DirUp) {
         y -= step;
         hit.cy -= step;
     }
@@ -63,9 +63,9 @@ void Boss::move()
 void Boss::turn()
 {
     if (y < static_cast<float>(LaneTop))
-        dir = 0;
+        dir = DirDown;
     if (y > static_cast<float>(LaneBottom - height))
-        dir = 1;
+        dir = DirUp;
 }
 
 void flash(Boss& boss)

@@ -18,7 +18,7 @@ struct Boss {
     int flash;      // flash steps since the last hit
     ImageHandle damagedImage;
     bool damaged;   // hit; the damaged picture is due
-    int dir;        // 0 = down (y grows), 1 = up
+    int dir;        // DirDown or DirUp
 
     void load();
     void reset();

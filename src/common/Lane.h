@@ -5,3 +5,7 @@
 
 constexpr int LaneTop = 150;
 constexpr int LaneBottom = 930;
+
+// Which way a squad instance or the boss moves between the lane's edges.
+constexpr int DirDown = 0;  // y grows
+constexpr int DirUp = 1;

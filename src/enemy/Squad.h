@@ -16,10 +16,10 @@ constexpr float SquadStartX = 2020.0f;
 // a picture.
 constexpr int RandomLaneSpan = 700;
 
-// Vertical directions (dir[i]).
-constexpr int DirDown = 0;  // y grows
-constexpr int DirUp = 1;
-constexpr int DirRandom = -1;  // RandomUpTo(1) at every reset
+// A start direction (dir[i]) drawn as RandomUpTo(1) at every reset, which
+// gives DirDown or DirUp.
+constexpr int DirRandom = -1;
+static_assert(DirDown == 0 && DirUp == 1, "RandomUpTo(1) draws one of the two directions");
 
 // Where an instance's start y comes from.
 enum class StartLane {
