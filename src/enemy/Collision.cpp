@@ -8,6 +8,15 @@
 #include "enemy/Enemy4.h"
 #include "player/Player.h"
 
+// Where a fired shot starts, from the ship's top-left corner: the shot's
+// picture at the ship's nose, and the left and top edges of its hit circle,
+// whose centre lies a radius further in (22 right of and 16 below the
+// picture's corner, as the shot keeps it).
+constexpr float ShotStartX = 88.0f;
+constexpr float ShotStartY = 16.0f;
+constexpr float ShotHitLeft = 100.0f;
+constexpr float ShotHitTop = 22.0f;
+
 void Collision::firePlayerShot(Player& player, PlayerShot (&shots)[PlayerShotSlots])
 {
     if (IsKeyDown(Key::Space) && player.fireWait == 0) {
@@ -20,11 +29,10 @@ void Collision::firePlayerShot(Player& player, PlayerShot (&shots)[PlayerShotSlo
                     player.fireWait = kind.fireWait;
                 }
             }
-            // Out of the ship's nose.
-            shot.x = 88.0f + player.x;
-            shot.hit.cx = (100.0f + player.x) + shot.hit.r;
-            shot.y = 16.0f + player.y;
-            shot.hit.cy = (22.0f + player.y) + shot.hit.r;
+            shot.x = ShotStartX + player.x;
+            shot.hit.cx = (ShotHitLeft + player.x) + shot.hit.r;
+            shot.y = ShotStartY + player.y;
+            shot.hit.cy = (ShotHitTop + player.y) + shot.hit.r;
             shot.active = 1;
             break;
         }
