@@ -41,7 +41,6 @@ void Title::draw()
 
     // The counter rises before it is used: opacity 2 in the first frame,
     // 256 from the 128th, which the kit clamps to fully opaque.
-    SetBlend(BlendNone, 0);
     if (fade < TitleFadeFrames)
         fade += 1;
     SetBlend(BlendAlpha, 2 * fade);
