@@ -112,58 +112,68 @@ TEST_F(BossShotTest, ShotsWaitUnseenUntilTheBossArrivesThenFlyTogether)
         EXPECT_EQ(drawn[i].x, static_cast<int>(WaitingSpawnX) - 30);
 }
 
-TEST_F(BossShotTest, ShotsAgainstTheShip)
-{
-    // The ship's circle is on (270, 540), radius 30; a shot's is 12.
-    struct Case {
-        const char* name;
-        int shots;    // all at one point
-        float below;  // the point's distance below the ship's centre
-        int life;
-        int lifeAfter;
-        int stillFlying;
-    };
-    const Case cases[] = {
-        {"one shot costs a life", 1, 0, 3, 2, 0},
-        {"two in one frame cost two", 2, 0, 3, 1, 0},
-        {"past the last life they fly on", 4, 0, 3, 0, 1},
-        {"centres 42 apart do not touch", 1, 42, 3, 3, 1},
-        {"centres 41.5 apart touch", 1, 41.5f, 3, 2, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        clearField();
-        holdBoss(150.0f);
-        player.life = c.life;
-        for (int i = 0; i < c.shots; i++)
-            bossShoot(i, 300.0f, 540.0f + c.below);
-        frame();
-        EXPECT_EQ(player.life, c.lifeAfter);
-        EXPECT_EQ(static_cast<int>(activeBossShots().size()), c.stillFlying);
-    }
-}
+namespace {
+// The ship's circle is on (270, 540), radius 30; a shot's is 12.
+struct ShipHitCase {
+    const char* name;
+    int shots;    // all at one point
+    float below;  // the point's distance below the ship's centre
+    int life;
+    int lifeAfter;
+    int stillFlying;
+};
+const ShipHitCase shipHitCases[] = {
+    {"one shot costs a life", 1, 0, 3, 2, 0},
+    {"two in one frame cost two", 2, 0, 3, 1, 0},
+    {"past the last life they fly on", 4, 0, 3, 0, 1},
+    {"centres 42 apart do not touch", 1, 42, 3, 3, 1},
+    {"centres 41.5 apart touch", 1, 41.5f, 3, 2, 0},
+};
+class ShotsAgainstTheShip
+    : public BossShotTest,
+      public ::testing::WithParamInterface<ShipHitCase> {};
+}  // namespace
 
-TEST_F(BossShotTest, AShotEndsOnlyOncePastX45)
+TEST_P(ShotsAgainstTheShip, Case)
 {
-    struct Case {
-        float x;  // before its flight
-        int activeAfter;
-    };
-    const Case cases[] = {{76.0f, 1}, {75.0f, 1}, {74.5f, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.x);
-        SetUp();
-        clearField();
-        holdBoss(150.0f);
-        BossShot& shot = bossShoot(0, c.x, 900.0f);  // below the ship
-        frame();
-        EXPECT_EQ(shot.x, c.x - 30.0f);
-        EXPECT_EQ(shot.active, c.activeAfter);
-        frame();
-        EXPECT_EQ(kit.shownOf("img/BossShot.png").size(), static_cast<size_t>(c.activeAfter));
-    }
+    const ShipHitCase& c = GetParam();
+    clearField();
+    holdBoss(150.0f);
+    player.life = c.life;
+    for (int i = 0; i < c.shots; i++)
+        bossShoot(i, 300.0f, 540.0f + c.below);
+    frame();
+    EXPECT_EQ(player.life, c.lifeAfter);
+    EXPECT_EQ(static_cast<int>(activeBossShots().size()), c.stillFlying);
 }
+INSTANTIATE_TEST_SUITE_P(BossShot, ShotsAgainstTheShip,
+                         ::testing::ValuesIn(shipHitCases), CaseName<ShipHitCase>);
+
+namespace {
+struct FieldEndCase {
+    float x;  // before its flight
+    int activeAfter;
+};
+const FieldEndCase fieldEndCases[] = {{76.0f, 1}, {75.0f, 1}, {74.5f, 0}};
+class AShotEndsOnlyOncePastX45
+    : public BossShotTest,
+      public ::testing::WithParamInterface<FieldEndCase> {};
+}  // namespace
+
+TEST_P(AShotEndsOnlyOncePastX45, Case)
+{
+    const FieldEndCase& c = GetParam();
+    clearField();
+    holdBoss(150.0f);
+    BossShot& shot = bossShoot(0, c.x, 900.0f);  // below the ship
+    frame();
+    EXPECT_EQ(shot.x, c.x - 30.0f);
+    EXPECT_EQ(shot.active, c.activeAfter);
+    frame();
+    EXPECT_EQ(kit.shownOf("img/BossShot.png").size(), static_cast<size_t>(c.activeAfter));
+}
+INSTANTIATE_TEST_SUITE_P(BossShot, AShotEndsOnlyOncePastX45,
+                         ::testing::ValuesIn(fieldEndCases), CaseName<FieldEndCase>);
 
 TEST_F(BossShotTest, DrawnCentredOnItsPoint)
 {

@@ -74,43 +74,49 @@ TEST_F(EnemyDrawTest, SpinsEvenWithNoInstanceLeft)
     EXPECT_EQ(Enemy2::spinAngle, before + 0.04f + 0.04f);
 }
 
-TEST_F(EnemyDrawTest, AHitShowsOneDamagedFrameOrCountsOneKill)
+namespace {
+struct HitCase {
+    const char* name;
+    int hpLeft;
+    bool damagedShown;
+    int kills;
+};
+const HitCase hitCases[] = {
+    {"survives: one damaged frame", 2, true, 0},
+    {"last hit point: no damaged frame, one kill", 0, false, 1},
+    {"missile overkill: one kill", -8, false, 1},
+};
+class AHitShowsOneDamagedFrameOrCountsOneKill
+    : public EnemyDrawTest,
+      public ::testing::WithParamInterface<HitCase> {};
+}  // namespace
+
+TEST_P(AHitShowsOneDamagedFrameOrCountsOneKill, Case)
 {
-    struct Case {
-        const char* name;
-        int hpLeft;
-        bool damagedShown;
-        int kills;
-    };
-    const Case cases[] = {
-        {"survives: one damaged frame", 2, true, 0},
-        {"last hit point: no damaged frame, one kill", 0, false, 1},
-        {"missile overkill: one kill", -8, false, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith();
+    const HitCase& c = GetParam();
+    startWith();
+    frame();
+    // Squads with their damaged picture after flash[] (Enemy1) and
+    // ahead of it (Enemy4) behave alike.
+    hit(enemy1, 6, c.hpLeft);
+    hit(enemy4, 2, c.hpLeft);
+    std::vector<bool> damagedFrames1, damagedFrames4;
+    for (int n = 0; n < 3; n++) {
         frame();
-        // Squads with their damaged picture after flash[] (Enemy1) and
-        // ahead of it (Enemy4) behave alike.
-        hit(enemy1, 6, c.hpLeft);
-        hit(enemy4, 2, c.hpLeft);
-        std::vector<bool> damagedFrames1, damagedFrames4;
-        for (int n = 0; n < 3; n++) {
-            frame();
-            damagedFrames1.push_back(kit.shownOf("img/Enemy1Damaged.png").size() == 1);
-            damagedFrames4.push_back(kit.shownOf("img/Enemy4Damaged.png").size() == 1);
-            EXPECT_EQ(kit.shownOf("img/Enemy1.png").size(), c.damagedShown ? 6u + (n > 0) : 6u);
-        }
-        const std::vector<bool> expected = {c.damagedShown, false, false};
-        EXPECT_EQ(damagedFrames1, expected);
-        EXPECT_EQ(damagedFrames4, expected);
-        EXPECT_EQ(enemy1.kills, c.kills);
-        EXPECT_EQ(enemy4.kills, c.kills);
-        EXPECT_FALSE(enemy1.damaged[6]);
-        EXPECT_EQ(enemy1.flash[6], 1);
+        damagedFrames1.push_back(kit.shownOf("img/Enemy1Damaged.png").size() == 1);
+        damagedFrames4.push_back(kit.shownOf("img/Enemy4Damaged.png").size() == 1);
+        EXPECT_EQ(kit.shownOf("img/Enemy1.png").size(), c.damagedShown ? 6u + (n > 0) : 6u);
     }
+    const std::vector<bool> expected = {c.damagedShown, false, false};
+    EXPECT_EQ(damagedFrames1, expected);
+    EXPECT_EQ(damagedFrames4, expected);
+    EXPECT_EQ(enemy1.kills, c.kills);
+    EXPECT_EQ(enemy4.kills, c.kills);
+    EXPECT_FALSE(enemy1.damaged[6]);
+    EXPECT_EQ(enemy1.flash[6], 1);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyDraw, AHitShowsOneDamagedFrameOrCountsOneKill,
+                         ::testing::ValuesIn(hitCases), CaseName<HitCase>);
 
 TEST_F(EnemyDrawTest, DamagedPictureStaysOnTheFrozenField)
 {

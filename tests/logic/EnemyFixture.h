@@ -7,11 +7,14 @@
 #include "GameFixture.h"
 #include "support/Place.h"
 
+// A picture's width and height.
+struct PictureSize {
+    int width, height;
+};
+
 class EnemyTest : public GameTest {
 protected:
-    struct Size {
-        int width, height;
-    };
+    using Size = PictureSize;
 
     // A fresh game up to (not including) its first play frame, with every
     // squad picture at `squad` and the boss pictures at `bossSize`.

@@ -6,40 +6,49 @@ protected:
     // Pictures 60 x 61: h = 30.5, so the lane for centres runs from 180.5
     // to 899.5 and every bound sits on a half pixel.
     static constexpr Size Picture{60, 61};
-    static constexpr float Top = 180.5f;
-    static constexpr float Bottom = 899.5f;
 };
 
-TEST_F(EnemyMoveTest, Enemy1BouncesDiagonallyWithStrictTurns)
+namespace {
+constexpr float Top = 180.5f;
+constexpr float Bottom = 899.5f;
+}  // namespace
+
+namespace {
+struct BounceCase {
+    const char* name;
+    float y0;
+    int dir0;
+    float y1;
+    int dir1;
+};
+const BounceCase bounceCases[] = {
+    {"down in the lane", 500.0f, 0, 507.0f, 0},
+    {"up in the lane", 500.0f, 1, 493.0f, 1},
+    {"ends exactly on the lower bound: no turn", Bottom - 7.0f, 0, Bottom, 0},
+    {"ends just below the lower bound: turns up", Bottom - 6.5f, 0, Bottom + 0.5f, 1},
+    {"ends exactly on the upper bound: no turn", Top + 7.0f, 1, Top, 1},
+    {"ends just above the upper bound: turns down", Top + 6.5f, 1, Top - 0.5f, 0},
+};
+class Enemy1BouncesDiagonallyWithStrictTurns
+    : public EnemyMoveTest,
+      public ::testing::WithParamInterface<BounceCase> {};
+}  // namespace
+
+TEST_P(Enemy1BouncesDiagonallyWithStrictTurns, Case)
 {
-    struct Case {
-        const char* name;
-        float y0;
-        int dir0;
-        float y1;
-        int dir1;
-    };
-    const Case cases[] = {
-        {"down in the lane", 500.0f, 0, 507.0f, 0},
-        {"up in the lane", 500.0f, 1, 493.0f, 1},
-        {"ends exactly on the lower bound: no turn", Bottom - 7.0f, 0, Bottom, 0},
-        {"ends just below the lower bound: turns up", Bottom - 6.5f, 0, Bottom + 0.5f, 1},
-        {"ends exactly on the upper bound: no turn", Top + 7.0f, 1, Top, 1},
-        {"ends just above the upper bound: turns down", Top + 6.5f, 1, Top - 0.5f, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith(Picture);
-        place(enemy1, 6, 1000.0f, c.y0);  // instance 6 flies from the start
-        enemy1.dir[6] = c.dir0;
-        frame();
-        EXPECT_EQ(enemy1.x[6], 996.5f);
-        EXPECT_EQ(enemy1.y[6], c.y1);
-        EXPECT_EQ(enemy1.dir[6], c.dir1);
-        EXPECT_EQ(enemy1.hit[6].cx, enemy1.x[6]);
-        EXPECT_EQ(enemy1.hit[6].cy, enemy1.y[6]);
-    }
+    const BounceCase& c = GetParam();
+    startWith(Picture);
+    place(enemy1, 6, 1000.0f, c.y0);  // instance 6 flies from the start
+    enemy1.dir[6] = c.dir0;
+    frame();
+    EXPECT_EQ(enemy1.x[6], 996.5f);
+    EXPECT_EQ(enemy1.y[6], c.y1);
+    EXPECT_EQ(enemy1.dir[6], c.dir1);
+    EXPECT_EQ(enemy1.hit[6].cx, enemy1.x[6]);
+    EXPECT_EQ(enemy1.hit[6].cy, enemy1.y[6]);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy1BouncesDiagonallyWithStrictTurns,
+                         ::testing::ValuesIn(bounceCases), CaseName<BounceCase>);
 
 TEST_F(EnemyMoveTest, Enemy1StartingOnTheLowerBoundGoingDownTurnsAfterOneStep)
 {
@@ -57,44 +66,50 @@ TEST_F(EnemyMoveTest, Enemy1StartingOnTheLowerBoundGoingDownTurnsAfterOneStep)
     }
 }
 
-TEST_F(EnemyMoveTest, Enemy3DriftIsDecidedOnTheNewY)
+namespace {
+// At or above y 540 after the vertical step it drifts 1.5 right, below
+// it advances 3 left.
+struct DriftCase {
+    const char* name;
+    float y0;
+    int dir0;
+    float y1;
+    float x1;
+    int dir1;
+};
+const DriftCase driftCases[] = {
+    {"upper half going down: drifts right", 300.0f, 0, 303.0f, 1001.5f, 0},
+    {"lower half going down: advances", 600.0f, 0, 603.0f, 997.0f, 0},
+    {"lands exactly on 540: drifts right", 537.0f, 0, 540.0f, 1001.5f, 0},
+    {"leaves 540 downward: advances", 540.0f, 0, 543.0f, 997.0f, 0},
+    {"rises into the upper half: drifts right", 542.0f, 1, 539.0f, 1001.5f, 1},
+    {"rises onto 540: drifts right", 543.0f, 1, 540.0f, 1001.5f, 1},
+    {"ends exactly on the lower bound: no turn", Bottom - 3.0f, 0, Bottom, 997.0f, 0},
+    {"ends just below the lower bound: turns up", Bottom - 2.5f, 0, Bottom + 0.5f, 997.0f, 1},
+    {"ends exactly on the upper bound: no turn", Top + 3.0f, 1, Top, 1001.5f, 1},
+    {"ends just above the upper bound: turns down", Top + 2.5f, 1, Top - 0.5f, 1001.5f, 0},
+};
+class Enemy3DriftIsDecidedOnTheNewY
+    : public EnemyMoveTest,
+      public ::testing::WithParamInterface<DriftCase> {};
+}  // namespace
+
+TEST_P(Enemy3DriftIsDecidedOnTheNewY, Case)
 {
-    // At or above y 540 after the vertical step it drifts 1.5 right, below
-    // it advances 3 left.
-    struct Case {
-        const char* name;
-        float y0;
-        int dir0;
-        float y1;
-        float x1;
-        int dir1;
-    };
-    const Case cases[] = {
-        {"upper half going down: drifts right", 300.0f, 0, 303.0f, 1001.5f, 0},
-        {"lower half going down: advances", 600.0f, 0, 603.0f, 997.0f, 0},
-        {"lands exactly on 540: drifts right", 537.0f, 0, 540.0f, 1001.5f, 0},
-        {"leaves 540 downward: advances", 540.0f, 0, 543.0f, 997.0f, 0},
-        {"rises into the upper half: drifts right", 542.0f, 1, 539.0f, 1001.5f, 1},
-        {"rises onto 540: drifts right", 543.0f, 1, 540.0f, 1001.5f, 1},
-        {"ends exactly on the lower bound: no turn", Bottom - 3.0f, 0, Bottom, 997.0f, 0},
-        {"ends just below the lower bound: turns up", Bottom - 2.5f, 0, Bottom + 0.5f, 997.0f, 1},
-        {"ends exactly on the upper bound: no turn", Top + 3.0f, 1, Top, 1001.5f, 1},
-        {"ends just above the upper bound: turns down", Top + 2.5f, 1, Top - 0.5f, 1001.5f, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith(Picture);
-        setKills(2);  // releases instance 0
-        place(enemy3, 0, 1000.0f, c.y0);
-        enemy3.dir[0] = c.dir0;
-        frame();
-        EXPECT_EQ(enemy3.x[0], c.x1);
-        EXPECT_EQ(enemy3.y[0], c.y1);
-        EXPECT_EQ(enemy3.dir[0], c.dir1);
-        EXPECT_EQ(enemy3.hit[0].cx, enemy3.x[0]);
-        EXPECT_EQ(enemy3.hit[0].cy, enemy3.y[0]);
-    }
+    const DriftCase& c = GetParam();
+    startWith(Picture);
+    setKills(2);  // releases instance 0
+    place(enemy3, 0, 1000.0f, c.y0);
+    enemy3.dir[0] = c.dir0;
+    frame();
+    EXPECT_EQ(enemy3.x[0], c.x1);
+    EXPECT_EQ(enemy3.y[0], c.y1);
+    EXPECT_EQ(enemy3.dir[0], c.dir1);
+    EXPECT_EQ(enemy3.hit[0].cx, enemy3.x[0]);
+    EXPECT_EQ(enemy3.hit[0].cy, enemy3.y[0]);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy3DriftIsDecidedOnTheNewY,
+                         ::testing::ValuesIn(driftCases), CaseName<DriftCase>);
 
 TEST_F(EnemyMoveTest, Enemy3PairFromTheMiddleSeparatesBothWays)
 {
@@ -127,32 +142,38 @@ TEST_F(EnemyMoveTest, WaitingInstancesAreTurnedAndClampedToo)
     EXPECT_EQ(enemy4.x[0], 2020.0f);
 }
 
-TEST_F(EnemyMoveTest, Enemy4ClampBoundsAreInclusive)
+namespace {
+struct ClampCase {
+    const char* name;
+    float y0;
+    float y1;
+};
+const ClampCase clampCases[] = {
+    {"above the lane", 100.0f, Top},
+    {"just above the lane", Top - 0.5f, Top},
+    {"exactly on the upper bound", Top, Top},
+    {"inside", 500.0f, 500.0f},
+    {"exactly on the lower bound", Bottom, Bottom},
+    {"below the lane", 1000.0f, Bottom},
+};
+class Enemy4ClampBoundsAreInclusive
+    : public EnemyMoveTest,
+      public ::testing::WithParamInterface<ClampCase> {};
+}  // namespace
+
+TEST_P(Enemy4ClampBoundsAreInclusive, Case)
 {
-    struct Case {
-        const char* name;
-        float y0;
-        float y1;
-    };
-    const Case cases[] = {
-        {"above the lane", 100.0f, Top},
-        {"just above the lane", Top - 0.5f, Top},
-        {"exactly on the upper bound", Top, Top},
-        {"inside", 500.0f, 500.0f},
-        {"exactly on the lower bound", Bottom, Bottom},
-        {"below the lane", 1000.0f, Bottom},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith(Picture);
-        setKills(4);  // releases instance 0
-        place(enemy4, 0, 1000.0f, c.y0);
-        frame();
-        EXPECT_EQ(enemy4.x[0], 995.0f);
-        EXPECT_EQ(enemy4.y[0], c.y1);
-        EXPECT_EQ(enemy4.hit[0].cy, c.y1);
-    }
+    const ClampCase& c = GetParam();
+    startWith(Picture);
+    setKills(4);  // releases instance 0
+    place(enemy4, 0, 1000.0f, c.y0);
+    frame();
+    EXPECT_EQ(enemy4.x[0], 995.0f);
+    EXPECT_EQ(enemy4.y[0], c.y1);
+    EXPECT_EQ(enemy4.hit[0].cy, c.y1);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy4ClampBoundsAreInclusive,
+                         ::testing::ValuesIn(clampCases), CaseName<ClampCase>);
 
 TEST_F(EnemyMoveTest, StraightFliersKeepTheirLane)
 {

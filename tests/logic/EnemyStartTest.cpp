@@ -3,67 +3,73 @@
 
 using EnemyStartTest = EnemyTest;
 
-TEST_F(EnemyStartTest, StartPointsFollowThePictureHeight)
-{
-    // An odd size gives half pixels: h = 30.5, radius 37 / 2 - 3 = 15.5.
-    struct Case {
-        const char* name;
-        Size size;
-        float h;
-        float r;
-    };
-    const Case cases[] = {
-        {"even picture", {60, 60}, 30.0f, 27.0f},
-        {"odd picture", {37, 61}, 30.5f, 15.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith(c.size);
-        const float top = 150.0f + c.h;
-        const float bottom = 930.0f - c.h;
-        const float e1y[] = {540, bottom, top, 540, 540, 540, bottom};
-        for (int i = 0; i < Enemy1::Count; i++) {
-            EXPECT_EQ(enemy1.x[i], 2020.0f);
-            EXPECT_EQ(enemy1.y[i], e1y[i]) << "Enemy1 " << i;
-            EXPECT_EQ(enemy1.hp[i], 5);
-        }
-        const float e2x[] = {2020, 2100, 2180, 2020, 2030, 2040, 2020, 2100};
-        const float e2y[] = {400, 400, 400, 800, 720, 640, 540, 540};
-        for (int i = 0; i < Enemy2::Count; i++) {
-            EXPECT_EQ(enemy2.x[i], e2x[i]);
-            EXPECT_EQ(enemy2.y[i], e2y[i]);
-            EXPECT_EQ(enemy2.hp[i], 7);
-        }
-        const float e3y[] = {850, 230, 540, 540, 230};
-        for (int i = 0; i < Enemy3::Count; i++) {
-            EXPECT_EQ(enemy3.x[i], 2020.0f);
-            EXPECT_EQ(enemy3.y[i], e3y[i]);
-            EXPECT_EQ(enemy3.hp[i], 15);
-        }
-        for (int i = 0; i < Enemy4::Count; i++)
-            EXPECT_EQ(enemy4.hp[i], 3);
+namespace {
+// An odd size gives half pixels: h = 30.5, radius 37 / 2 - 3 = 15.5.
+struct StartCase {
+    const char* name;
+    PictureSize size;
+    float h;
+    float r;
+};
+const StartCase startCases[] = {
+    {"even picture", {60, 60}, 30.0f, 27.0f},
+    {"odd picture", {37, 61}, 30.5f, 15.5f},
+};
+class StartPointsFollowThePictureHeight
+    : public EnemyStartTest,
+      public ::testing::WithParamInterface<StartCase> {};
+}  // namespace
 
-        auto circles = [&](const auto& squad, int count) {
-            for (int i = 0; i < count; i++) {
-                EXPECT_EQ(squad.hit[i].cx, squad.x[i]);
-                EXPECT_EQ(squad.hit[i].cy, squad.y[i]);
-                EXPECT_EQ(squad.hit[i].r, c.r);
-                EXPECT_FALSE(squad.damaged[i]);
-            }
-            EXPECT_EQ(squad.kills, 0);
-            EXPECT_EQ(squad.width, c.size.width);
-            EXPECT_EQ(squad.height, c.size.height);
-        };
-        circles(enemy1, Enemy1::Count);
-        circles(enemy2, Enemy2::Count);
-        circles(enemy3, Enemy3::Count);
-        circles(enemy4, Enemy4::Count);
-        EXPECT_EQ(enemy1.speed, 7);
-        EXPECT_EQ(enemy2.speed, 10);
-        EXPECT_EQ(enemy3.speed, 3);
-        EXPECT_EQ(enemy4.speed, 5);
+TEST_P(StartPointsFollowThePictureHeight, Case)
+{
+    const StartCase& c = GetParam();
+    startWith(c.size);
+    const float top = 150.0f + c.h;
+    const float bottom = 930.0f - c.h;
+    const float e1y[] = {540, bottom, top, 540, 540, 540, bottom};
+    for (int i = 0; i < Enemy1::Count; i++) {
+        EXPECT_EQ(enemy1.x[i], 2020.0f);
+        EXPECT_EQ(enemy1.y[i], e1y[i]) << "Enemy1 " << i;
+        EXPECT_EQ(enemy1.hp[i], 5);
     }
+    const float e2x[] = {2020, 2100, 2180, 2020, 2030, 2040, 2020, 2100};
+    const float e2y[] = {400, 400, 400, 800, 720, 640, 540, 540};
+    for (int i = 0; i < Enemy2::Count; i++) {
+        EXPECT_EQ(enemy2.x[i], e2x[i]);
+        EXPECT_EQ(enemy2.y[i], e2y[i]);
+        EXPECT_EQ(enemy2.hp[i], 7);
+    }
+    const float e3y[] = {850, 230, 540, 540, 230};
+    for (int i = 0; i < Enemy3::Count; i++) {
+        EXPECT_EQ(enemy3.x[i], 2020.0f);
+        EXPECT_EQ(enemy3.y[i], e3y[i]);
+        EXPECT_EQ(enemy3.hp[i], 15);
+    }
+    for (int i = 0; i < Enemy4::Count; i++)
+        EXPECT_EQ(enemy4.hp[i], 3);
+
+    auto circles = [&](const auto& squad, int count) {
+        for (int i = 0; i < count; i++) {
+            EXPECT_EQ(squad.hit[i].cx, squad.x[i]);
+            EXPECT_EQ(squad.hit[i].cy, squad.y[i]);
+            EXPECT_EQ(squad.hit[i].r, c.r);
+            EXPECT_FALSE(squad.damaged[i]);
+        }
+        EXPECT_EQ(squad.kills, 0);
+        EXPECT_EQ(squad.width, c.size.width);
+        EXPECT_EQ(squad.height, c.size.height);
+    };
+    circles(enemy1, Enemy1::Count);
+    circles(enemy2, Enemy2::Count);
+    circles(enemy3, Enemy3::Count);
+    circles(enemy4, Enemy4::Count);
+    EXPECT_EQ(enemy1.speed, 7);
+    EXPECT_EQ(enemy2.speed, 10);
+    EXPECT_EQ(enemy3.speed, 3);
+    EXPECT_EQ(enemy4.speed, 5);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyStart, StartPointsFollowThePictureHeight,
+                         ::testing::ValuesIn(startCases), CaseName<StartCase>);
 
 TEST_F(EnemyStartTest, RandomDirectionsAndLanesInResetOrder)
 {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <initializer_list>
+#include <string>
 
 #include "app/Game.h"
 #include "platform/headless/HeadlessKit.h"
@@ -54,3 +56,29 @@ protected:
         ASSERT_EQ(scene, ScenePlay);
     }
 };
+
+// The test name of a parameterised case: its description (or its kind's)
+// with every run of other characters than letters and digits made one
+// underscore, or its number where it has no description.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    const char* description = nullptr;
+    if constexpr (requires { info.param.name; })
+        description = info.param.name;
+    else if constexpr (requires { info.param.kind.name; })
+        description = info.param.kind.name;
+    if (description) {
+        std::string name;
+        for (const char* at = description; *at; at++) {
+            if (std::isalnum(static_cast<unsigned char>(*at)))
+                name += *at;
+            else if (!name.empty() && name.back() != '_')
+                name += '_';
+        }
+        while (!name.empty() && name.back() == '_')
+            name.pop_back();
+        return name;
+    }
+    return "case" + std::to_string(info.index);
+}

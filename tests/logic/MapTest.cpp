@@ -60,69 +60,80 @@ TEST_F(MapTest, WrapFramesOfShippedLayers)
     });
 }
 
-TEST_F(MapTest, WrapNeedsTheEdgeExactlyReached)
+namespace {
+struct WrapCase {
+    const char* name;
+    const char* file;
+    int width, height;
+    int star2Speed;
+    long frame;
+    Point first, second;
+};
+const WrapCase wrapCases[] = {
+    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 1080, 1, 2000,
+     {-5997, 0}, {-4077, 0}},
+    {"star 1, 1001 wide, speed 2: never wraps", "img/Star1.png", 1001, 780, 1, 2000,
+     {-3998, 150}, {-2078, 150}},
+    {"star 2, 1000 wide: wraps, then 1000 apart", "img/Star2.png", 1000, 780, 1, 1002,
+     {1919, 150}, {919, 150}},
+    {"caution 500 high: wraps, leaving a gap", "img/Caution.png", 50, 500, 1, 502,
+     {0, 929}, {0, 429}},
+    {"caution 779 high, speed 2: never wraps", "img/Caution.png", 50, 779, 2, 1000,
+     {0, -1848}, {0, -1068}},
+    {"star 2's speed moves the caution too", "img/Caution.png", 50, 780, 2, 391,
+     {0, -630}, {0, 150}},
+    {"... and star 2 itself", "img/Star2.png", 1920, 780, 2, 391,
+     {-780, 150}, {1140, 150}},
+};
+// Chooses its picture sizes before play starts.
+class WrapNeedsTheEdgeExactlyReached
+    : public ScreenTest,
+      public ::testing::WithParamInterface<WrapCase> {};
+}  // namespace
+
+TEST_P(WrapNeedsTheEdgeExactlyReached, Case)
 {
-    struct Case {
-        const char* name;
-        const char* file;
-        int width, height;
-        int star2Speed;
-        long frame;
-        Point first, second;
-    };
-    const Case cases[] = {
-        {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 1080, 1, 2000,
-         {-5997, 0}, {-4077, 0}},
-        {"star 1, 1001 wide, speed 2: never wraps", "img/Star1.png", 1001, 780, 1, 2000,
-         {-3998, 150}, {-2078, 150}},
-        {"star 2, 1000 wide: wraps, then 1000 apart", "img/Star2.png", 1000, 780, 1, 1002,
-         {1919, 150}, {919, 150}},
-        {"caution 500 high: wraps, leaving a gap", "img/Caution.png", 50, 500, 1, 502,
-         {0, 929}, {0, 429}},
-        {"caution 779 high, speed 2: never wraps", "img/Caution.png", 50, 779, 2, 1000,
-         {0, -1848}, {0, -1068}},
-        {"star 2's speed moves the caution too", "img/Caution.png", 50, 780, 2, 391,
-         {0, -630}, {0, 150}},
-        {"... and star 2 itself", "img/Star2.png", 1920, 780, 2, 391,
-         {-780, 150}, {1140, 150}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScreenTest::SetUp();
-        kit.sizes[c.file] = {c.width, c.height};  // taken at the reset
-        enterPlay();
-        keepPlayRunning();
-        map.star2Speed = c.star2Speed;
-        runToFrame(c.frame);
-        EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
-    }
+    const WrapCase& c = GetParam();
+    kit.sizes[c.file] = {c.width, c.height};  // taken at the reset
+    enterPlay();
+    keepPlayRunning();
+    map.star2Speed = c.star2Speed;
+    runToFrame(c.frame);
+    EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
 }
+INSTANTIATE_TEST_SUITE_P(Map, WrapNeedsTheEdgeExactlyReached, ::testing::ValuesIn(wrapCases),
+                         CaseName<WrapCase>);
+
+namespace {
+struct StandStillCase {
+    long lastRunningFrame;
+    std::vector<std::vector<Point>> back;  // per ended frame
+    std::vector<Point> caution;           // in every ended frame
+};
+const StandStillCase standStillCases[] = {
+    {10, {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}},
+     {{0, 140}, {0, 920}}},
+    {640, {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}},
+     {{0, -490}, {0, 290}}},
+};
+class StandsStillOncePlayHasEnded
+    : public MapTest,
+      public ::testing::WithParamInterface<StandStillCase> {};
+}  // namespace
 
 // Once play has ended the backdrop is drawn every frame but no longer
 // scrolls. A copy that stood exactly at its wrap point still moves to the
 // other side, off screen, so the picture does not change.
-TEST_F(MapTest, StandsStillOncePlayHasEnded)
+TEST_P(StandsStillOncePlayHasEnded, Case)
 {
-    struct Case {
-        long lastRunningFrame;
-        std::vector<std::vector<Point>> back;  // per ended frame
-        std::vector<Point> caution;           // in every ended frame
-    };
-    const Case cases[] = {
-        {10, {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}},
-         {{0, 140}, {0, 920}}},
-        {640, {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}},
-         {{0, -490}, {0, 290}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lastRunningFrame);
-        SetUp();
-        runToFrame(c.lastRunningFrame);
-        endPlay();
-        for (size_t i = 0; i < c.back.size(); i++) {
-            runToFrame(c.lastRunningFrame + 1 + static_cast<long>(i));
-            EXPECT_EQ(drawnAt("img/Title.png"), c.back[i]);
-            EXPECT_EQ(drawnAt("img/Caution.png"), c.caution);
-        }
+    const StandStillCase& c = GetParam();
+    runToFrame(c.lastRunningFrame);
+    endPlay();
+    for (size_t i = 0; i < c.back.size(); i++) {
+        runToFrame(c.lastRunningFrame + 1 + static_cast<long>(i));
+        EXPECT_EQ(drawnAt("img/Title.png"), c.back[i]);
+        EXPECT_EQ(drawnAt("img/Caution.png"), c.caution);
     }
 }
+INSTANTIATE_TEST_SUITE_P(Map, StandsStillOncePlayHasEnded, ::testing::ValuesIn(standStillCases),
+                         CaseName<StandStillCase>);

@@ -34,65 +34,74 @@ int firedSlot()
 
 }  // namespace
 
-TEST_F(PlayerShotTest, SpaceFiresByModeEveryFewFrames)
-{
-    for (const KindCase& c : Kinds) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        clearField();
-        std::vector<int> fired, expected;
-        for (int n = 1; n <= 61; n++) {
-            frame({c.modeKey, Key::Space});
-            if (firedSlot() >= 0) {
-                fired.push_back(n);
-                const PlayerShot& shot = playerShots[firedSlot()];
-                EXPECT_EQ(shot.image, shot.*c.image);
-                EXPECT_EQ(shot.y, 524.0f);
-                EXPECT_EQ(shot.hit.cx, 310.0f);  // 110 right of and 32 below the ship
-                EXPECT_EQ(shot.hit.cy, 540.0f);
-            }
-            if (n == 2) {
-                EXPECT_EQ(playerShots[0].x, SpawnX + c.speed);
-                EXPECT_EQ(playerShots[0].hit.cx, 310.0f + c.speed);
-            }
-        }
-        for (int n = 1; n <= 61; n += c.interval)
-            expected.push_back(n);
-        EXPECT_EQ(fired, expected);
-    }
-}
+namespace {
+class SpaceFiresByModeEveryFewFrames : public PlayerShotTest,
+                                       public ::testing::WithParamInterface<KindCase> {};
+}  // namespace
 
-TEST_F(PlayerShotTest, CooldownOutlivesAModeChangeAndRunsWithoutSpace)
+TEST_P(SpaceFiresByModeEveryFewFrames, Case)
 {
-    struct Case {
-        const char* name;
-        bool spaceHeldMeanwhile;
-    };
-    const Case cases[] = {{"Space held", true}, {"Space released", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        clearField();
-        frame({Key::C, Key::Space});  // a missile: 30 frames to wait
-        ASSERT_EQ(firedSlot(), 0);
-        EXPECT_EQ(player.fireWait, 29);
-        int next = 0;
-        for (int n = 2; n <= 40 && next == 0; n++) {
-            if (n <= 30 && !c.spaceHeldMeanwhile)
-                frame({Key::Z});
-            else
-                frame({Key::Z, Key::Space});
-            if (n == 11) {
-                EXPECT_EQ(player.fireWait, 19);
-            }
-            if (firedSlot() >= 0)
-                next = n;
+    const KindCase& c = GetParam();
+    clearField();
+    std::vector<int> fired, expected;
+    for (int n = 1; n <= 61; n++) {
+        frame({c.modeKey, Key::Space});
+        if (firedSlot() >= 0) {
+            fired.push_back(n);
+            const PlayerShot& shot = playerShots[firedSlot()];
+            EXPECT_EQ(shot.image, shot.*c.image);
+            EXPECT_EQ(shot.y, 524.0f);
+            EXPECT_EQ(shot.hit.cx, 310.0f);  // 110 right of and 32 below the ship
+            EXPECT_EQ(shot.hit.cy, 540.0f);
         }
-        EXPECT_EQ(next, 31);
-        const PlayerShot& shot = playerShots[firedSlot()];
-        EXPECT_EQ(shot.image, shot.rapidImage);  // the new mode's kind
+        if (n == 2) {
+            EXPECT_EQ(playerShots[0].x, SpawnX + c.speed);
+            EXPECT_EQ(playerShots[0].hit.cx, 310.0f + c.speed);
+        }
     }
+    for (int n = 1; n <= 61; n += c.interval)
+        expected.push_back(n);
+    EXPECT_EQ(fired, expected);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerShot, SpaceFiresByModeEveryFewFrames, ::testing::ValuesIn(Kinds),
+                         CaseName<KindCase>);
+
+namespace {
+struct CooldownCase {
+    const char* name;
+    bool spaceHeldMeanwhile;
+};
+const CooldownCase cooldownCases[] = {{"Space held", true}, {"Space released", false}};
+class CooldownOutlivesAModeChangeAndRunsWithoutSpace
+    : public PlayerShotTest,
+      public ::testing::WithParamInterface<CooldownCase> {};
+}  // namespace
+
+TEST_P(CooldownOutlivesAModeChangeAndRunsWithoutSpace, Case)
+{
+    const CooldownCase& c = GetParam();
+    clearField();
+    frame({Key::C, Key::Space});  // a missile: 30 frames to wait
+    ASSERT_EQ(firedSlot(), 0);
+    EXPECT_EQ(player.fireWait, 29);
+    int next = 0;
+    for (int n = 2; n <= 40 && next == 0; n++) {
+        if (n <= 30 && !c.spaceHeldMeanwhile)
+            frame({Key::Z});
+        else
+            frame({Key::Z, Key::Space});
+        if (n == 11) {
+            EXPECT_EQ(player.fireWait, 19);
+        }
+        if (firedSlot() >= 0)
+            next = n;
+    }
+    EXPECT_EQ(next, 31);
+    const PlayerShot& shot = playerShots[firedSlot()];
+    EXPECT_EQ(shot.image, shot.rapidImage);  // the new mode's kind
+}
+INSTANTIATE_TEST_SUITE_P(PlayerShot, CooldownOutlivesAModeChangeAndRunsWithoutSpace,
+                         ::testing::ValuesIn(cooldownCases), CaseName<CooldownCase>);
 
 TEST_F(PlayerShotTest, WithEverySlotBusyTheFirstFreeSlotFiresAtOnce)
 {
@@ -111,37 +120,42 @@ TEST_F(PlayerShotTest, WithEverySlotBusyTheFirstFreeSlotFiresAtOnce)
     EXPECT_EQ(player.fireWait, 2);
 }
 
-TEST_F(PlayerShotTest, AShotLeavingTheFieldStillHitsInThatFrame)
-{
-    struct Case {
-        const KindCase& kind;
-        int hpAfter;
-        int activeAfter;
-    };
-    const Case cases[] = {
-        {Kinds[0], 4, 0},
-        {Kinds[1], 4, 1},  // a penetrating shot flies on past the edge
-        {Kinds[2], 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        SetUp();
-        clearField();
-        PlayerShot& shot = shoot(0, c.kind.image, 1900.0f, 524.0f);
-        const float after = 1900.0f + c.kind.speed;  // past 1920 after the flight
-        place(enemy1, 3, after + 22.0f, 540.0f);
-        frame();
-        EXPECT_EQ(shot.x, after);
-        EXPECT_EQ(enemy1.hp[3], c.hpAfter);
-        EXPECT_TRUE(enemy1.damaged[3]);
-        EXPECT_EQ(shot.active, c.activeAfter);
+namespace {
+struct LeavingShotCase {
+    const KindCase& kind;
+    int hpAfter;
+    int activeAfter;
+};
+const LeavingShotCase leavingShotCases[] = {
+    {Kinds[0], 4, 0},
+    {Kinds[1], 4, 1},  // a penetrating shot flies on past the edge
+    {Kinds[2], 0, 0},
+};
+class AShotLeavingTheFieldStillHitsInThatFrame
+    : public PlayerShotTest,
+      public ::testing::WithParamInterface<LeavingShotCase> {};
+}  // namespace
 
-        frame();  // drawn where it hit only if it flew on; then it is gone
-        const char* file = kit.fileOf(shot.*c.kind.image).c_str();
-        EXPECT_EQ(kit.shownOf(file).size(), static_cast<size_t>(c.activeAfter));
-        EXPECT_EQ(shot.active, 0);
-    }
+TEST_P(AShotLeavingTheFieldStillHitsInThatFrame, Case)
+{
+    const LeavingShotCase& c = GetParam();
+    clearField();
+    PlayerShot& shot = shoot(0, c.kind.image, 1900.0f, 524.0f);
+    const float after = 1900.0f + c.kind.speed;  // past 1920 after the flight
+    place(enemy1, 3, after + 22.0f, 540.0f);
+    frame();
+    EXPECT_EQ(shot.x, after);
+    EXPECT_EQ(enemy1.hp[3], c.hpAfter);
+    EXPECT_TRUE(enemy1.damaged[3]);
+    EXPECT_EQ(shot.active, c.activeAfter);
+
+    frame();  // drawn where it hit only if it flew on; then it is gone
+    const char* file = kit.fileOf(shot.*c.kind.image).c_str();
+    EXPECT_EQ(kit.shownOf(file).size(), static_cast<size_t>(c.activeAfter));
+    EXPECT_EQ(shot.active, 0);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerShot, AShotLeavingTheFieldStillHitsInThatFrame,
+                         ::testing::ValuesIn(leavingShotCases), CaseName<LeavingShotCase>);
 
 TEST_F(PlayerShotTest, ARapidShotHitsEveryTargetItTouchesInOrderThenEnds)
 {
@@ -180,60 +194,70 @@ TEST_F(PlayerShotTest, APenetratingShotHitsWhatItOverlapsOncePerFrame)
     }
 }
 
-TEST_F(PlayerShotTest, MissilesWipeOutInstancesButTakeTenFromTheBoss)
-{
-    struct Case {
-        const char* name;
-        bool boss;
-        int hpBefore;
-        int hpAfter;
-    };
-    const Case cases[] = {
-        {"an instance at full hp", false, 15, 0},
-        {"an instance at 1 hp", false, 1, 0},
-        {"the boss at full hp", true, 150, 140},
-        {"the boss below 10 goes negative", true, 4, -6},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        clearField();
-        holdBoss(390.0f);
-        // After its flight the missile's centre is on (1400, 540): the
-        // boss's centre, or an instance placed there with the boss away.
-        if (c.boss) {
-            boss.hp = c.hpBefore;
-        } else {
-            holdBoss(600.0f);  // its circle now centres on 750: out of reach
-            place(enemy3, 4, 1400.0f, 540.0f, c.hpBefore);
-        }
-        PlayerShot& shot = shoot(0, &PlayerShot::missileImage, 1343.0f, 524.0f);
-        frame();
-        EXPECT_EQ(c.boss ? boss.hp : enemy3.hp[4], c.hpAfter);
-        EXPECT_EQ(shot.active, 0);
-    }
-}
+namespace {
+struct MissileCase {
+    const char* name;
+    bool boss;
+    int hpBefore;
+    int hpAfter;
+};
+const MissileCase missileCases[] = {
+    {"an instance at full hp", false, 15, 0},
+    {"an instance at 1 hp", false, 1, 0},
+    {"the boss at full hp", true, 150, 140},
+    {"the boss below 10 goes negative", true, 4, -6},
+};
+class MissilesWipeOutInstancesButTakeTenFromTheBoss
+    : public PlayerShotTest,
+      public ::testing::WithParamInterface<MissileCase> {};
+}  // namespace
 
-TEST_F(PlayerShotTest, ShotsPassThroughTheBossUntilItHasSettled)
+TEST_P(MissilesWipeOutInstancesButTakeTenFromTheBoss, Case)
 {
-    struct Case {
-        int settle;
-        int hpAfter;
-        int activeAfter;
-    };
-    const Case cases[] = {{0, 150, 1}, {29, 150, 1}, {30, 149, 0}, {31, 149, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.settle);
-        SetUp();
-        clearField();
-        holdBoss(390.0f, c.settle);
-        PlayerShot& shot = shoot(0, &PlayerShot::rapidImage, 1333.0f, 524.0f);
-        frame();
-        EXPECT_EQ(boss.hp, c.hpAfter);
-        EXPECT_EQ(boss.damaged, c.hpAfter != 150);
-        EXPECT_EQ(shot.active, c.activeAfter);
+    const MissileCase& c = GetParam();
+    clearField();
+    holdBoss(390.0f);
+    // After its flight the missile's centre is on (1400, 540): the
+    // boss's centre, or an instance placed there with the boss away.
+    if (c.boss) {
+        boss.hp = c.hpBefore;
+    } else {
+        holdBoss(600.0f);  // its circle now centres on 750: out of reach
+        place(enemy3, 4, 1400.0f, 540.0f, c.hpBefore);
     }
+    PlayerShot& shot = shoot(0, &PlayerShot::missileImage, 1343.0f, 524.0f);
+    frame();
+    EXPECT_EQ(c.boss ? boss.hp : enemy3.hp[4], c.hpAfter);
+    EXPECT_EQ(shot.active, 0);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerShot, MissilesWipeOutInstancesButTakeTenFromTheBoss,
+                         ::testing::ValuesIn(missileCases), CaseName<MissileCase>);
+
+namespace {
+struct SettleCase {
+    int settle;
+    int hpAfter;
+    int activeAfter;
+};
+const SettleCase settleCases[] = {{0, 150, 1}, {29, 150, 1}, {30, 149, 0}, {31, 149, 0}};
+class ShotsPassThroughTheBossUntilItHasSettled
+    : public PlayerShotTest,
+      public ::testing::WithParamInterface<SettleCase> {};
+}  // namespace
+
+TEST_P(ShotsPassThroughTheBossUntilItHasSettled, Case)
+{
+    const SettleCase& c = GetParam();
+    clearField();
+    holdBoss(390.0f, c.settle);
+    PlayerShot& shot = shoot(0, &PlayerShot::rapidImage, 1333.0f, 524.0f);
+    frame();
+    EXPECT_EQ(boss.hp, c.hpAfter);
+    EXPECT_EQ(boss.damaged, c.hpAfter != 150);
+    EXPECT_EQ(shot.active, c.activeAfter);
+}
+INSTANTIATE_TEST_SUITE_P(PlayerShot, ShotsPassThroughTheBossUntilItHasSettled,
+                         ::testing::ValuesIn(settleCases), CaseName<SettleCase>);
 
 TEST_F(PlayerShotTest, OnceTheBossIsDownLaterSlotsOnlyFly)
 {
@@ -259,50 +283,55 @@ TEST_F(PlayerShotTest, OnceTheBossIsDownLaterSlotsOnlyFly)
     EXPECT_EQ(enemy4.y[3], 684.0f);
 }
 
-TEST_F(PlayerShotTest, DodgersSidestepOnlyInsideTheirBounds)
+namespace {
+struct SidestepCase {
+    const char* name;
+    const KindCase& kind;
+    float gap;    // instance x minus the shot's left edge, after the flight
+    float above;  // shot y minus instance y
+    float y;      // the instance's y
+    float moved;  // change of the instance's y
+    int frames = 1;
+    int hp = 3;
+};
+const KindCase& rapid = Kinds[0];
+const SidestepCase sidestepCases[] = {
+    {"level: moves up", rapid, 25, 0, 540, -25},
+    {"shot below: moves up", rapid, 25, 1, 540, -25},
+    {"shot above: moves down", rapid, 25, -1, 540, 25},
+    {"gap 0: no step", rapid, 0, 0, 540, 0},
+    {"gap just above 0", rapid, 0.5f, 0, 540, -25},
+    {"gap just below 50", rapid, 49.5f, 0, 540, -25},
+    {"gap 50: no step", rapid, 50, 0, 540, 0},
+    {"shot 150 below: no step", rapid, 25, 150, 540, 0},
+    {"shot 149 below", rapid, 25, 149, 540, -25},
+    {"shot 150 above: no step", rapid, 25, -150, 540, 0},
+    {"shot 149 above", rapid, 25, -149, 540, 25},
+    {"at y 210: no step", rapid, 25, 0, 210, 0},
+    {"just below 210", rapid, 25, 0, 210.5f, -25},
+    {"at y 870: no step", rapid, 25, 0, 870, 0},
+    {"just above 870", rapid, 25, 0, 869.5f, -25},
+    {"destroyed: no step", rapid, 25, 0, 540, 0, 1, 0},
+    // 52 ahead, then 3 past: the gap never lies between 0 and 50.
+    {"jumped over", Kinds[1], 52, 0, 540, 0, 2},
+};
+class DodgersSidestepOnlyInsideTheirBounds
+    : public PlayerShotTest,
+      public ::testing::WithParamInterface<SidestepCase> {};
+}  // namespace
+
+TEST_P(DodgersSidestepOnlyInsideTheirBounds, Case)
 {
-    struct Case {
-        const char* name;
-        const KindCase& kind;
-        float gap;    // instance x minus the shot's left edge, after the flight
-        float above;  // shot y minus instance y
-        float y;      // the instance's y
-        float moved;  // change of the instance's y
-        int frames = 1;
-        int hp = 3;
-    };
-    const KindCase& rapid = Kinds[0];
-    const Case cases[] = {
-        {"level: moves up", rapid, 25, 0, 540, -25},
-        {"shot below: moves up", rapid, 25, 1, 540, -25},
-        {"shot above: moves down", rapid, 25, -1, 540, 25},
-        {"gap 0: no step", rapid, 0, 0, 540, 0},
-        {"gap just above 0", rapid, 0.5f, 0, 540, -25},
-        {"gap just below 50", rapid, 49.5f, 0, 540, -25},
-        {"gap 50: no step", rapid, 50, 0, 540, 0},
-        {"shot 150 below: no step", rapid, 25, 150, 540, 0},
-        {"shot 149 below", rapid, 25, 149, 540, -25},
-        {"shot 150 above: no step", rapid, 25, -150, 540, 0},
-        {"shot 149 above", rapid, 25, -149, 540, 25},
-        {"at y 210: no step", rapid, 25, 0, 210, 0},
-        {"just below 210", rapid, 25, 0, 210.5f, -25},
-        {"at y 870: no step", rapid, 25, 0, 870, 0},
-        {"just above 870", rapid, 25, 0, 869.5f, -25},
-        {"destroyed: no step", rapid, 25, 0, 540, 0, 1, 0},
-        // 52 ahead, then 3 past: the gap never lies between 0 and 50.
-        {"jumped over", Kinds[1], 52, 0, 540, 0, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        clearField();
-        place(enemy4, 3, 1000.0f, c.y, c.hp);
-        shoot(0, c.kind.image, 1000.0f - c.gap - c.kind.speed, c.y + c.above);
-        for (int n = 0; n < c.frames; n++)
-            frame();
-        EXPECT_EQ(enemy4.y[3], c.y + c.moved);
-        EXPECT_EQ(enemy4.hit[3].cy, enemy4.y[3]);
-        EXPECT_EQ(enemy4.x[3], 1000.0f);
-        EXPECT_EQ(enemy4.hit[3].cx, 1000.0f);
-    }
+    const SidestepCase& c = GetParam();
+    clearField();
+    place(enemy4, 3, 1000.0f, c.y, c.hp);
+    shoot(0, c.kind.image, 1000.0f - c.gap - c.kind.speed, c.y + c.above);
+    for (int n = 0; n < c.frames; n++)
+        frame();
+    EXPECT_EQ(enemy4.y[3], c.y + c.moved);
+    EXPECT_EQ(enemy4.hit[3].cy, enemy4.y[3]);
+    EXPECT_EQ(enemy4.x[3], 1000.0f);
+    EXPECT_EQ(enemy4.hit[3].cx, 1000.0f);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerShot, DodgersSidestepOnlyInsideTheirBounds,
+                         ::testing::ValuesIn(sidestepCases), CaseName<SidestepCase>);

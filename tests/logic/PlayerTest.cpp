@@ -17,32 +17,35 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, DirectionKeys)
+namespace {
+struct DirectionCase {
+    const char* name;
+    std::initializer_list<int> keys;
+    float dx, dy;
+};
+const DirectionCase directionCases[] = {
+    {"up", {Key::Up}, 0, -8},
+    {"down", {Key::Down}, 0, 8},
+    {"left", {Key::Left}, -8, 0},
+    {"right", {Key::Right}, 8, 0},
+    {"diagonal is 8 and 8", {Key::Right, Key::Up}, 8, -8},
+    {"down wins over up", {Key::Up, Key::Down}, 0, 8},
+    {"right wins over left", {Key::Left, Key::Right}, 8, 0},
+};
+class DirectionKeys : public PlayerTest, public ::testing::WithParamInterface<DirectionCase> {};
+}  // namespace
+
+TEST_P(DirectionKeys, Case)
 {
-    struct Case {
-        const char* name;
-        std::initializer_list<int> keys;
-        float dx, dy;
-    };
-    const Case cases[] = {
-        {"up", {Key::Up}, 0, -8},
-        {"down", {Key::Down}, 0, 8},
-        {"left", {Key::Left}, -8, 0},
-        {"right", {Key::Right}, 8, 0},
-        {"diagonal is 8 and 8", {Key::Right, Key::Up}, 8, -8},
-        {"down wins over up", {Key::Up, Key::Down}, 0, 8},
-        {"right wins over left", {Key::Left, Key::Right}, 8, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        frame(c.keys);
-        EXPECT_EQ(player.x, 200.0f + c.dx);
-        EXPECT_EQ(player.y, 508.0f + c.dy);
-        EXPECT_EQ(player.hit.cx, player.x + 70.0f);
-        EXPECT_EQ(player.hit.cy, player.y + 32.0f);
-    }
+    const DirectionCase& c = GetParam();
+    frame(c.keys);
+    EXPECT_EQ(player.x, 200.0f + c.dx);
+    EXPECT_EQ(player.y, 508.0f + c.dy);
+    EXPECT_EQ(player.hit.cx, player.x + 70.0f);
+    EXPECT_EQ(player.hit.cy, player.y + 32.0f);
 }
+INSTANTIATE_TEST_SUITE_P(Player, DirectionKeys, ::testing::ValuesIn(directionCases),
+                         CaseName<DirectionCase>);
 
 TEST_F(PlayerTest, StopsOnTheFirstFrameAfterRelease)
 {
@@ -91,33 +94,36 @@ TEST_F(PlayerTest, ExactBoundIsLeftAsItIs)
     EXPECT_EQ(player.hit.cx, 1070.5f);
 }
 
-TEST_F(PlayerTest, ModeKeysAndIndicator)
+namespace {
+struct ModeCase {
+    const char* name;
+    std::initializer_list<int> keys;
+    const char* ship;
+    std::vector<int> blackedOut;
+};
+const ModeCase modeCases[] = {
+    {"mode 1 at start", {}, "img/PlayerMode1.png", {864, 1057}},
+    {"X selects mode 2", {Key::X}, "img/PlayerMode2.png", {671, 1057}},
+    {"C selects mode 3", {Key::C}, "img/PlayerMode3.png", {671, 864}},
+    {"Z and X: X wins", {Key::Z, Key::X}, "img/PlayerMode2.png", {671, 1057}},
+    {"Z, X and C: C wins", {Key::Z, Key::X, Key::C}, "img/PlayerMode3.png", {671, 864}},
+};
+class ModeKeysAndIndicator : public PlayerTest, public ::testing::WithParamInterface<ModeCase> {};
+}  // namespace
+
+TEST_P(ModeKeysAndIndicator, Case)
 {
-    struct Case {
-        const char* name;
-        std::initializer_list<int> keys;
-        const char* ship;
-        std::vector<int> blackedOut;
-    };
-    const Case cases[] = {
-        {"mode 1 at start", {}, "img/PlayerMode1.png", {864, 1057}},
-        {"X selects mode 2", {Key::X}, "img/PlayerMode2.png", {671, 1057}},
-        {"C selects mode 3", {Key::C}, "img/PlayerMode3.png", {671, 864}},
-        {"Z and X: X wins", {Key::Z, Key::X}, "img/PlayerMode2.png", {671, 1057}},
-        {"Z, X and C: C wins", {Key::Z, Key::X, Key::C}, "img/PlayerMode3.png", {671, 864}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        frame(c.keys);
-        frame();  // the mode set in the last update shows now
-        EXPECT_EQ(kit.fileOf(player.image), c.ship);
-        EXPECT_EQ(xsOf(c.ship), std::vector<int>{200});
-        EXPECT_EQ(xsOf("img/BlackOut.png"), c.blackedOut);
-        for (const DrawCall& d : kit.shownOf("img/BlackOut.png"))
-            EXPECT_EQ(d.y, 981);
-    }
+    const ModeCase& c = GetParam();
+    frame(c.keys);
+    frame();  // the mode set in the last update shows now
+    EXPECT_EQ(kit.fileOf(player.image), c.ship);
+    EXPECT_EQ(xsOf(c.ship), std::vector<int>{200});
+    EXPECT_EQ(xsOf("img/BlackOut.png"), c.blackedOut);
+    for (const DrawCall& d : kit.shownOf("img/BlackOut.png"))
+        EXPECT_EQ(d.y, 981);
 }
+INSTANTIATE_TEST_SUITE_P(Player, ModeKeysAndIndicator, ::testing::ValuesIn(modeCases),
+                         CaseName<ModeCase>);
 
 TEST_F(PlayerTest, ModeStaysAfterTheKeyIsReleased)
 {
@@ -127,31 +133,36 @@ TEST_F(PlayerTest, ModeStaysAfterTheKeyIsReleased)
     EXPECT_EQ(player.image, player.modeImage3);
 }
 
-TEST_F(PlayerTest, LostLifeIconsAndShipByLife)
+namespace {
+struct LifeCase {
+    int life;
+    std::vector<int> lost;
+    bool ship;
+};
+const LifeCase lifeCases[] = {
+    {3, {}, true},
+    {2, {244}, true},
+    {1, {244, 188}, true},
+    {0, {244, 188, 132}, false},
+    {-2, {244, 188, 132}, false},  // several rams in one frame
+};
+class LostLifeIconsAndShipByLife
+    : public PlayerTest,
+      public ::testing::WithParamInterface<LifeCase> {};
+}  // namespace
+
+TEST_P(LostLifeIconsAndShipByLife, Case)
 {
-    struct Case {
-        int life;
-        std::vector<int> lost;
-        bool ship;
-    };
-    const Case cases[] = {
-        {3, {}, true},
-        {2, {244}, true},
-        {1, {244, 188}, true},
-        {0, {244, 188, 132}, false},
-        {-2, {244, 188, 132}, false},  // several rams in one frame
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.life);
-        SetUp();
-        player.life = c.life;
-        frame();
-        EXPECT_EQ(xsOf("img/LostLife.png"), c.lost);
-        for (const DrawCall& d : kit.shownOf("img/LostLife.png"))
-            EXPECT_EQ(d.y, 980);
-        EXPECT_EQ(kit.shownOf("img/PlayerMode1.png").size(), c.ship ? 1u : 0u);
-    }
+    const LifeCase& c = GetParam();
+    player.life = c.life;
+    frame();
+    EXPECT_EQ(xsOf("img/LostLife.png"), c.lost);
+    for (const DrawCall& d : kit.shownOf("img/LostLife.png"))
+        EXPECT_EQ(d.y, 980);
+    EXPECT_EQ(kit.shownOf("img/PlayerMode1.png").size(), c.ship ? 1u : 0u);
 }
+INSTANTIATE_TEST_SUITE_P(Player, LostLifeIconsAndShipByLife, ::testing::ValuesIn(lifeCases),
+                         CaseName<LifeCase>);
 
 TEST_F(PlayerTest, ShipFreezesOnceLivesAreGone)
 {

@@ -13,6 +13,15 @@ static std::ostream& operator<<(std::ostream& out, const DigitAt& d)
     return out << d.file << " at (" << d.x << ", " << d.y << ")";
 }
 
+// Where the four digits stand: tens and ones of the kill count, lives lost,
+// endurance points lost.
+static std::vector<DigitAt> digits(int tens, int ones, int lives, int endurance)
+{
+    auto file = [](int digit) { return "img/" + std::to_string(digit) + ".png"; };
+    return {{file(tens), 604, 245}, {file(ones), 667, 245},
+            {file(lives), 667, 482}, {file(endurance), 667, 719}};
+}
+
 class ResultTest : public ScreenTest {
 protected:
     // Play runs for a few frames, then ends; result frames count from 1
@@ -33,15 +42,6 @@ protected:
             if (d.file.size() == 9 && d.file.compare(0, 4, "img/") == 0 && std::isdigit(d.file[4]))
                 digits.push_back({d.file, d.x, d.y});
         return digits;
-    }
-
-    // Where the four digits stand: tens and ones of the kill count, lives
-    // lost, endurance points lost.
-    static std::vector<DigitAt> digits(int tens, int ones, int lives, int endurance)
-    {
-        auto file = [](int digit) { return "img/" + std::to_string(digit) + ".png"; };
-        return {{file(tens), 604, 245}, {file(ones), 667, 245},
-                {file(lives), 667, 482}, {file(endurance), 667, 719}};
     }
 };
 
@@ -75,38 +75,41 @@ TEST_F(ResultTest, SlidesInThenShowsTheNumbers)
     }
 }
 
+namespace {
+struct BoundCase {
+    const char* name;
+    int kills, life, endurance, bossHp;
+    std::vector<DigitAt> shown;
+};
+const BoundCase boundCases[] = {
+    {"no kills, every life lost", 0, 0, 6, 100, digits(0, 0, 3, 0)},
+    {"kill count below 0", -1, 0, 6, 100, digits(0, 0, 3, 0)},
+    {"one kill, boss down", 1, 1, 5, 0, digits(0, 1, 2, 1)},
+    {"nine kills", 9, 2, 0, 100, digits(0, 9, 1, 6)},
+    {"ten kills", 10, 3, 0, 100, digits(1, 0, 0, 6)},
+    {"nineteen kills, life below 0", 19, -2, 4, 100, digits(1, 9, 3, 2)},
+    {"twenty kills, endurance below 0", 20, 1, -3, 100, digits(2, 0, 2, 6)},
+    {"24 kills, boss down", 24, 3, 3, 0, digits(2, 4, 0, 3)},
+    {"25 kills, nothing lost", 25, 3, 6, 0, digits(2, 5, 0, 0)},
+    {"more than 25 kills", 31, 2, 2, -4, digits(2, 5, 1, 4)},
+};
+class NumbersAtTheirBounds : public ResultTest, public ::testing::WithParamInterface<BoundCase> {};
+}  // namespace
+
 // Each number is held within what its digits can show.
-TEST_F(ResultTest, NumbersAtTheirBounds)
+TEST_P(NumbersAtTheirBounds, Case)
 {
-    struct Case {
-        const char* name;
-        int kills, life, endurance, bossHp;
-        std::vector<DigitAt> shown;
-    };
-    const Case cases[] = {
-        {"no kills, every life lost", 0, 0, 6, 100, digits(0, 0, 3, 0)},
-        {"kill count below 0", -1, 0, 6, 100, digits(0, 0, 3, 0)},
-        {"one kill, boss down", 1, 1, 5, 0, digits(0, 1, 2, 1)},
-        {"nine kills", 9, 2, 0, 100, digits(0, 9, 1, 6)},
-        {"ten kills", 10, 3, 0, 100, digits(1, 0, 0, 6)},
-        {"nineteen kills, life below 0", 19, -2, 4, 100, digits(1, 9, 3, 2)},
-        {"twenty kills, endurance below 0", 20, 1, -3, 100, digits(2, 0, 2, 6)},
-        {"24 kills, boss down", 24, 3, 3, 0, digits(2, 4, 0, 3)},
-        {"25 kills, nothing lost", 25, 3, 6, 0, digits(2, 5, 0, 0)},
-        {"more than 25 kills", 31, 2, 2, -4, digits(2, 5, 1, 4)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScreenTest::SetUp();
-        finishGame();
-        enemyManager.kills = c.kills;
-        player.life = c.life;
-        endurance.endurance = c.endurance;
-        boss.hp = c.bossHp;
-        runToFrame(64);
-        EXPECT_EQ(digitsShown(), c.shown);
-    }
+    const BoundCase& c = GetParam();
+    finishGame();
+    enemyManager.kills = c.kills;
+    player.life = c.life;
+    endurance.endurance = c.endurance;
+    boss.hp = c.bossHp;
+    runToFrame(64);
+    EXPECT_EQ(digitsShown(), c.shown);
 }
+INSTANTIATE_TEST_SUITE_P(Result, NumbersAtTheirBounds, ::testing::ValuesIn(boundCases),
+                         CaseName<BoundCase>);
 
 // The kill count is the enemy manager's total as it was last summed, at the
 // start of the last update: enemies that got through to the base in that

@@ -27,31 +27,34 @@ TEST_F(SceneLoopTest, FirstIterationResetsAndTheFirstFrameShownIsATitleFrame)
     EXPECT_EQ(player.life, 3);
 }
 
-TEST_F(SceneLoopTest, TitleKeys)
+namespace {
+struct TitleKeyCase {
+    const char* name;
+    std::initializer_list<int> keys;
+    int sceneAfter;
+    bool ended;
+};
+const TitleKeyCase titleKeyCases[] = {
+    {"nothing held stays on the title", {}, SceneTitle, false},
+    {"Esc is not read on the title", {Key::Esc}, SceneTitle, false},
+    {"Enter starts play", {Key::Enter}, ScenePlay, false},
+    {"End quits", {Key::End}, SceneTitle, true},
+    {"Enter and End together: play is set, then the kit ends", {Key::Enter, Key::End}, ScenePlay, true},
+};
+class TitleKeys : public SceneLoopTest, public ::testing::WithParamInterface<TitleKeyCase> {};
+}  // namespace
+
+TEST_P(TitleKeys, Case)
 {
-    struct Case {
-        const char* name;
-        std::initializer_list<int> keys;
-        int sceneAfter;
-        bool ended;
-    };
-    const Case cases[] = {
-        {"nothing held stays on the title", {}, SceneTitle, false},
-        {"Esc is not read on the title", {Key::Esc}, SceneTitle, false},
-        {"Enter starts play", {Key::Enter}, ScenePlay, false},
-        {"End quits", {Key::End}, SceneTitle, true},
-        {"Enter and End together: play is set, then the kit ends", {Key::Enter, Key::End}, ScenePlay, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        frame(c.keys);
-        EXPECT_EQ(scene, c.sceneAfter);
-        EXPECT_EQ(kit.ended, c.ended);
-        // The frame is still finished, but a flip after EndKit shows nothing.
-        EXPECT_EQ(kit.frames, c.ended ? 0 : 1);
-    }
+    const TitleKeyCase& c = GetParam();
+    frame(c.keys);
+    EXPECT_EQ(scene, c.sceneAfter);
+    EXPECT_EQ(kit.ended, c.ended);
+    // The frame is still finished, but a flip after EndKit shows nothing.
+    EXPECT_EQ(kit.frames, c.ended ? 0 : 1);
 }
+INSTANTIATE_TEST_SUITE_P(SceneLoop, TitleKeys, ::testing::ValuesIn(titleKeyCases),
+                         CaseName<TitleKeyCase>);
 
 TEST_F(SceneLoopTest, EndStopsTheLoopBeforeAnyPlayFrame)
 {

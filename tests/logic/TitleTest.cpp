@@ -43,38 +43,43 @@ TEST_F(TitleTest, WrapFramesOfShippedLayers)
     });
 }
 
+namespace {
+struct WrapCase {
+    const char* name;
+    const char* file;
+    int width;
+    long frame;
+    Point first, second;
+};
+const WrapCase wrapCases[] = {
+    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 2000,
+     {-5997, 0}, {-4077, 0}},
+    {"star 1, 1001 wide, speed 2: never wraps", "img/TitleStar1.png", 1001, 2000,
+     {-3998, 0}, {-2078, 0}},
+    {"back, 960 wide: drawn at -960 in frame 321", "img/Title.png", 960, 321,
+     {-960, 0}, {960, 0}},
+    {"back, 960 wide: then 960 apart", "img/Title.png", 960, 322,
+     {1917, 0}, {957, 0}},
+    {"star 2, 1000 wide: wraps in frame 1001", "img/TitleStar2.png", 1000, 1002,
+     {1919, 0}, {919, 0}},
+};
+class WrapNeedsTheRightEdgeExactlyAtTheLeftEdge
+    : public TitleTest,
+      public ::testing::WithParamInterface<WrapCase> {};
+}  // namespace
+
 // Only x + width = 0 wraps: a width that the speed does not divide is
 // stepped over and the layer scrolls away for good; one it divides wraps,
 // but the copies no longer lie one picture width apart.
-TEST_F(TitleTest, WrapNeedsTheRightEdgeExactlyAtTheLeftEdge)
+TEST_P(WrapNeedsTheRightEdgeExactlyAtTheLeftEdge, Case)
 {
-    struct Case {
-        const char* name;
-        const char* file;
-        int width;
-        long frame;
-        Point first, second;
-    };
-    const Case cases[] = {
-        {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 2000,
-         {-5997, 0}, {-4077, 0}},
-        {"star 1, 1001 wide, speed 2: never wraps", "img/TitleStar1.png", 1001, 2000,
-         {-3998, 0}, {-2078, 0}},
-        {"back, 960 wide: drawn at -960 in frame 321", "img/Title.png", 960, 321,
-         {-960, 0}, {960, 0}},
-        {"back, 960 wide: then 960 apart", "img/Title.png", 960, 322,
-         {1917, 0}, {957, 0}},
-        {"star 2, 1000 wide: wraps in frame 1001", "img/TitleStar2.png", 1000, 1002,
-         {1919, 0}, {919, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        kit.sizes[c.file] = {c.width, 1080};
-        runToFrame(c.frame);
-        EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
-    }
+    const WrapCase& c = GetParam();
+    kit.sizes[c.file] = {c.width, 1080};
+    runToFrame(c.frame);
+    EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
 }
+INSTANTIATE_TEST_SUITE_P(Title, WrapNeedsTheRightEdgeExactlyAtTheLeftEdge,
+                         ::testing::ValuesIn(wrapCases), CaseName<WrapCase>);
 
 TEST_F(TitleTest, TextFadesInOver128Frames)
 {

@@ -94,54 +94,59 @@ TEST_F(CombatOrderTest, EscStartsTheNextGameWithNoShotsAndAFullBase)
     EXPECT_EQ(bossShots[6].hit.r, 12.0f);
 }
 
-TEST_F(CombatOrderTest, OncePlayHasEndedTheFieldFreezes)
+namespace {
+struct EndedCase {
+    const char* name;
+    int life, endurance, bossHp;
+};
+const EndedCase endedCases[] = {
+    {"no lives", 0, 6, 150},
+    {"lives below 0", -1, 6, 150},
+    {"no endurance", 3, 0, 150},
+    {"endurance below 0", 3, -2, 150},
+    {"boss down", 3, 6, 0},
+    {"boss below 0", 3, 6, -4},
+};
+class OncePlayHasEndedTheFieldFreezes
+    : public CombatOrderTest,
+      public ::testing::WithParamInterface<EndedCase> {};
+}  // namespace
+
+TEST_P(OncePlayHasEndedTheFieldFreezes, Case)
 {
-    struct Case {
-        const char* name;
-        int life, endurance, bossHp;
-    };
-    const Case cases[] = {
-        {"no lives", 0, 6, 150},
-        {"lives below 0", -1, 6, 150},
-        {"no endurance", 3, 0, 150},
-        {"endurance below 0", 3, -2, 150},
-        {"boss down", 3, 6, 0},
-        {"boss below 0", 3, 6, -4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        holdBoss(300.0f);
-        shoot(2, &PlayerShot::penetrateImage, 700.0f, 300.0f);
-        bossShoot(5, 900.0f, 850.0f);
-        bossShots[0].fireCount = 49;
-        player.fireWait = 2;
-        player.life = c.life;
-        endurance.endurance = c.endurance;
-        boss.hp = c.bossHp;
-        const float enemyX = enemy2.x[0];  // released from the start
-        for (int n = 0; n < 3; n++) {
-            frame({Key::Space, Key::Up, Key::C});
-            EXPECT_EQ(player.y, 508.0f);
-            EXPECT_EQ(player.image, player.modeImage1);
-            EXPECT_EQ(player.fireWait, 2);
-            EXPECT_EQ(playerShots[2].x, 700.0f);
-            EXPECT_EQ(activePlayerShots(), std::vector<int>{2});
-            EXPECT_EQ(bossShots[5].x, 900.0f);
-            EXPECT_EQ(bossShots[0].fireCount, 49);
-            EXPECT_EQ(enemy2.x[0], enemyX);
-            EXPECT_EQ(boss.y, 300.0f);
-            EXPECT_EQ(player.life, c.life);
-            EXPECT_EQ(endurance.endurance, c.endurance);
-            // Still drawn where they stopped, under the result screen.
-            ASSERT_EQ(kit.shownOf("img/PenetrateShot.png").size(), 1u);
-            EXPECT_EQ(kit.shownOf("img/PenetrateShot.png")[0].x, 700);
-            ASSERT_EQ(kit.shownOf("img/BossShot.png").size(), 1u);
-            EXPECT_EQ(kit.shownOf("img/Endurance.png").size(), 1u);
-            EXPECT_EQ(kit.shownOf("img/Result.png").size(), 1u);
-        }
+    const EndedCase& c = GetParam();
+    holdBoss(300.0f);
+    shoot(2, &PlayerShot::penetrateImage, 700.0f, 300.0f);
+    bossShoot(5, 900.0f, 850.0f);
+    bossShots[0].fireCount = 49;
+    player.fireWait = 2;
+    player.life = c.life;
+    endurance.endurance = c.endurance;
+    boss.hp = c.bossHp;
+    const float enemyX = enemy2.x[0];  // released from the start
+    for (int n = 0; n < 3; n++) {
+        frame({Key::Space, Key::Up, Key::C});
+        EXPECT_EQ(player.y, 508.0f);
+        EXPECT_EQ(player.image, player.modeImage1);
+        EXPECT_EQ(player.fireWait, 2);
+        EXPECT_EQ(playerShots[2].x, 700.0f);
+        EXPECT_EQ(activePlayerShots(), std::vector<int>{2});
+        EXPECT_EQ(bossShots[5].x, 900.0f);
+        EXPECT_EQ(bossShots[0].fireCount, 49);
+        EXPECT_EQ(enemy2.x[0], enemyX);
+        EXPECT_EQ(boss.y, 300.0f);
+        EXPECT_EQ(player.life, c.life);
+        EXPECT_EQ(endurance.endurance, c.endurance);
+        // Still drawn where they stopped, under the result screen.
+        ASSERT_EQ(kit.shownOf("img/PenetrateShot.png").size(), 1u);
+        EXPECT_EQ(kit.shownOf("img/PenetrateShot.png")[0].x, 700);
+        ASSERT_EQ(kit.shownOf("img/BossShot.png").size(), 1u);
+        EXPECT_EQ(kit.shownOf("img/Endurance.png").size(), 1u);
+        EXPECT_EQ(kit.shownOf("img/Result.png").size(), 1u);
     }
 }
+INSTANTIATE_TEST_SUITE_P(CombatOrder, OncePlayHasEndedTheFieldFreezes,
+                         ::testing::ValuesIn(endedCases), CaseName<EndedCase>);
 
 // --- scripted games ---
 
