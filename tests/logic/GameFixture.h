@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "app/Game.h"
@@ -82,3 +83,22 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     }
     return "case" + std::to_string(info.index);
 }
+
+// gtest prints a failing case by its description rather than its bytes.
+// The tables of cases live in each test file's unnamed namespace, which is
+// this one, so the printer finds these by the case's type.
+namespace {
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+template <class Case>
+    requires(requires(const Case& c) { c.kind.name; } && !requires(const Case& c) { c.name; })
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.kind.name;
+}
+}  // namespace
