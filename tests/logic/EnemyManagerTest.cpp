@@ -64,26 +64,37 @@ protected:
     }
 };
 
-TEST_F(EnemyManagerTest, ThresholdsAreInclusive)
+namespace {
+// Just below and exactly at every row's threshold, and the last total
+// before the boss phase.
+std::vector<int> TotalsAtThresholds()
 {
-    // Just below and exactly at every row's threshold.
     std::vector<int> totals;
     for (const ReleaseRow& row : ReleaseTable) {
         if (row.threshold > 0)
             totals.push_back(row.threshold - 1);
         totals.push_back(row.threshold);
     }
-    totals.push_back(24);
-    for (int total : totals) {
-        SCOPED_TRACE(total);
-        startWith();
-        setKills(total);
-        const Starts before = starts();
-        frame();
-        EXPECT_EQ(enemyManager.kills, total);
-        EXPECT_EQ(movedSince(before), releasedAt(total));
-    }
+    totals.push_back(BossPhaseKills - 1);
+    return totals;
 }
+class ThresholdsAreInclusive : public EnemyManagerTest,
+                               public ::testing::WithParamInterface<int> {};
+}  // namespace
+
+TEST_P(ThresholdsAreInclusive, Case)
+{
+    const int total = GetParam();
+    startWith();
+    setKills(total);
+    const Starts before = starts();
+    frame();
+    EXPECT_EQ(enemyManager.kills, total);
+    EXPECT_EQ(movedSince(before), releasedAt(total));
+}
+INSTANTIATE_TEST_SUITE_P(EnemyManager, ThresholdsAreInclusive,
+                         ::testing::ValuesIn(TotalsAtThresholds()),
+                         [](const auto& info) { return "total" + std::to_string(info.param); });
 
 TEST_F(EnemyManagerTest, AFirstFrameMovesOnlyTheOpeningFour)
 {
@@ -155,44 +166,47 @@ TEST_F(EnemyManagerTest, TheTotalSumsAllFourSquads)
     EXPECT_EQ(enemyManager.kills, 15);
 }
 
-TEST_F(EnemyManagerTest, BarLengthAndColour)
+namespace {
+struct BarCase {
+    const char* name;
+    int total;
+    int bossHp;
+    int right;
+    bool red;  // else yellow
+};
+const BarCase barCases[] = {
+    {"no kills: no width", 0, 150, 585, false},
+    {"one kill", 1, 150, 615, false},
+    {"24 kills", 24, 150, 1305, false},
+    {"boss phase: the boss's full hit points", 25, 150, 1335, true},
+    {"one hit point lost", 25, 149, 1330, true},
+    {"past 25 kills still red", 31, 1, 590, true},
+    {"a missile drove the hit points below 0", 25, -3, 570, true},
+};
+class BarLengthAndColour : public EnemyManagerTest,
+                           public ::testing::WithParamInterface<BarCase> {};
+}  // namespace
+
+TEST_P(BarLengthAndColour, Case)
 {
-    const KitColor yellow = MakeColor(245, 245, 0);
-    const KitColor red = MakeColor(245, 0, 0);
-    struct Case {
-        const char* name;
-        int total;
-        int bossHp;
-        int right;
-        KitColor colour;
-    };
-    const Case cases[] = {
-        {"no kills: no width", 0, 150, 585, yellow},
-        {"one kill", 1, 150, 615, yellow},
-        {"24 kills", 24, 150, 1305, yellow},
-        {"boss phase: the boss's full hit points", 25, 150, 1335, red},
-        {"one hit point lost", 25, 149, 1330, red},
-        {"past 25 kills still red", 31, 1, 590, red},
-        {"a missile drove the hit points below 0", 25, -3, 570, red},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startWith();
-        destroySquads();
-        setKills(c.total);
-        frame();  // the update sums the total
-        boss.hp = c.bossHp;
-        frame();
-        const DrawCall* b = bar();
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->x, 585);
-        EXPECT_EQ(b->y, 100);
-        EXPECT_EQ(b->x2, c.right);
-        EXPECT_EQ(b->y2, 110);
-        EXPECT_EQ(b->color, c.colour);
-        EXPECT_TRUE(b->filled);
-    }
+    const BarCase& c = GetParam();
+    startWith();
+    destroySquads();
+    setKills(c.total);
+    frame();  // the update sums the total
+    boss.hp = c.bossHp;
+    frame();
+    const DrawCall* b = bar();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->x, 585);
+    EXPECT_EQ(b->y, 100);
+    EXPECT_EQ(b->x2, c.right);
+    EXPECT_EQ(b->y2, 110);
+    EXPECT_EQ(b->color, c.red ? MakeColor(245, 0, 0) : MakeColor(245, 245, 0));
+    EXPECT_TRUE(b->filled);
 }
+INSTANTIATE_TEST_SUITE_P(EnemyManager, BarLengthAndColour, ::testing::ValuesIn(barCases),
+                         CaseName<BarCase>);
 
 TEST_F(EnemyManagerTest, WarningBlinksInTheFirstFiftyBossPhaseDraws)
 {
