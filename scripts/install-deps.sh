@@ -8,11 +8,21 @@ packages=(
   libsdl2-dev libsdl2-image-dev
   libgtest-dev
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  # A virtual X server and key events for the window tests; Xlib for the
-  # end-to-end tests' screenshots and close request.
-  packages+=(xvfb xauth xdotool libx11-dev)
-fi
+for option in "$@"; do
+  case $option in
+    --tests)
+      # A virtual X server and key events for the window tests; Xlib for the
+      # end-to-end tests' screenshots and close request.
+      packages+=(xvfb xauth xdotool libx11-dev) ;;
+    --web)
+      # The browser build: Emscripten, and apt-get source for SDL's sources.
+      packages+=(emscripten python3 dpkg-dev) ;;
+    --web-tests)
+      # The browser test: Chromium driven over its DevTools protocol.
+      packages+=(chromium nodejs) ;;
+    *) echo "usage: $0 [--tests] [--web] [--web-tests]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,4 +38,5 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+  -o DPkg::Lock::Timeout=900 "${missing[@]}"

@@ -136,6 +136,13 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
                       double angle, bool transparent, bool flipX, bool flipY, int opacity);
 void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
 
+// What differs between platforms: one file of these per platform
+// (native/ for desktops, web/ for the browser), chosen by the build files.
+std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
+void SdlWaitUntil(FramePacer::TimePoint deadline);
+void SdlFlipDone();                // the end of every flip; the browser gets its turn
+bool SdlShowCpuFrame();            // shows backSurface itself; false: the window surface does
+
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);
 void SdlResetKeys();

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
@@ -36,7 +35,7 @@ void SdlWaitForNextFrame()
         SDL_RenderSetVSync(sdlKit.renderer, 0);
         sdlKit.vsync = false;
     }
-    std::this_thread::sleep_until(sdlKit.pacer.nextDeadline(now));
+    SdlWaitUntil(sdlKit.pacer.nextDeadline(now));
 }
 
 // Once the player has switched away, the game waits here, still handling

@@ -72,6 +72,8 @@ void ChooseCpuBackBuffer()
 void PresentCpu()
 {
     SdlCpuFinishClear();
+    if (SdlShowCpuFrame())
+        return;
     // SDL refuses to show a surface it is about to replace (the window was
     // resized); its pixels live until the next SDL_GetWindowSurface.
     if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)

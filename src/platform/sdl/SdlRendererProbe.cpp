@@ -10,26 +10,6 @@
 
 namespace {
 
-// The OpenGL renderer string of this machine ("" when there is no OpenGL),
-// read through a hidden window so the game's own window stays untouched.
-std::string OpenGLRendererString()
-{
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe)
-        return "";
-    std::string name;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        constexpr unsigned int GlRenderer = 0x1F01;
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        if (const unsigned char* text = getString ? getString(GlRenderer) : nullptr)
-            name = reinterpret_cast<const char*>(text);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return name;
-}
-
 // Mesa's llvmpipe and friends draw on the CPU, many times slower at this
 // size than the kit drawing on the CPU itself.
 bool IsSoftwareRasteriser(std::string name)
@@ -54,6 +34,6 @@ bool SdlProbeCpuDrawing(std::string* glName)
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced && *forced)
         return SDL_strcasecmp(forced, "software") == 0;
-    *glName = OpenGLRendererString();
+    *glName = SdlGpuRendererName();
     return glName->empty() || IsSoftwareRasteriser(*glName);
 }

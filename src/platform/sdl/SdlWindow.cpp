@@ -259,6 +259,7 @@ int FlipScreen()
         sdlKit.reportFirstFrame = false;
     }
     SdlWaitForNextFrame();
+    SdlFlipDone();
     SdlPumpEvents();
     SdlWaitWhilePaused();
     return 0;

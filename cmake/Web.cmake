@@ -1,0 +1,36 @@
+# The browser build (Emscripten), made by scripts/build-web.sh: the game as
+# lanewarden.js, .wasm and .data (the pictures) beside our own index.html in
+# dist/, static files for any web server.
+
+set(LANEWARDEN_WEB_FLAGS "-O3 -msimd128 -flto" CACHE STRING
+  "Compile and link flags of the browser build, the same as its libraries'")
+separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
+
+# Desktop tools that do not belong on a web page.
+set_target_properties(lanewarden_headless lanewarden-replay lanewarden_test_support
+  PROPERTIES EXCLUDE_FROM_ALL ON)
+
+foreach(target lanewarden_logic lanewarden_sdlkit lanewarden)
+  target_compile_options(${target} PRIVATE ${web_flags})
+endforeach()
+
+# The game's loop runs as it is: ASYNCIFY unwinds and resumes it around
+# every wait. Only functions that can reach a wait through direct calls are
+# rewritten for that (the game makes none of its waits through function
+# pointers), which keeps the drawing code at full speed.
+set(web_link_options
+  ${web_flags}
+  -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=1
+  -sEXPORTED_RUNTIME_METHODS=ENV
+  "--preload-file=${CMAKE_SOURCE_DIR}/img@/img")
+
+set(web_dist "${CMAKE_BINARY_DIR}/dist")
+target_link_options(lanewarden PRIVATE ${web_link_options})
+file(GLOB web_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*")
+set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}"
+  LINK_DEPENDS "${web_pictures}")
+set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
+configure_file(web/index.html "${web_dist}/index.html" @ONLY)

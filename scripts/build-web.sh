@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds LANEWARDEN for the browser into build-web/dist/: index.html and the
+# game's .js, .wasm and .data beside it, static files any web server serves.
+#
+#   scripts/build-web.sh            build
+#   scripts/build-web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
+#                                   (--port N for another port)
+#
+# Installs what is missing from Debian (emscripten and the native SDL2 and
+# SDL2_image, whose versions the browser build follows), builds SDL2 and
+# SDL2_image from Debian's source packages once into a dependency folder
+# outside the clone (LANEWARDEN_DEPS_DIR, default ~/.cache/lanewarden-deps),
+# keyed by their versions and emcc's, then builds the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+serve=false
+port=8080
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --serve) serve=true ;;
+    --port) port=${2:?--port needs a number}; shift ;;
+    *) echo "usage: $0 [--serve] [--port N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+scripts/install-deps.sh --web
+
+# Debian's emcc finds its JavaScript helpers (acorn) only here.
+export NODE_PATH=/usr/share/nodejs
+jobs=$(nproc)
+emcc_version=$(emcc -dumpversion)
+deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/emscripten
+prefix=$deps/prefix
+mkdir -p "$prefix" "$deps/stamps" "$deps/sources" "$deps/build"
+# Only the web prefix's libraries: the host's SDL must never leak in.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+unset PKG_CONFIG_PATH
+
+# Every library and the game are compiled alike: fast code, WebAssembly SIMD,
+# link-time optimisation across the libraries and the game.
+web_flags="-O3 -msimd128 -flto"
+
+# build_library NAME DEV_PACKAGE [NAME_IT_NEEDS...]
+# Builds the library from the Debian source of DEV_PACKAGE, at the version
+# installed here, with the recipe in cmake/web/deps/NAME, into the prefix.
+# Skipped when its stamp says this version, emcc, recipe and flags are
+# already built, and nothing it needs was rebuilt since.
+build_library() {
+  local name=$1 package=$2
+  shift 2
+  local version recipe key stamp
+  version=$(dpkg-query -W -f='${source:Version}' "$package")
+  recipe=$repo/cmake/web/deps/$name
+  key=$(cat "$recipe"/* <(echo "$web_flags") | sha256sum | cut -c1-12)
+  stamp=$deps/stamps/$name-$version-emcc-$emcc_version-$key
+  local fresh=true needed
+  [[ -f $stamp ]] || fresh=false
+  for needed in "$@"; do
+    # shellcheck disable=SC2012
+    [[ $(ls -t "$deps/stamps/$needed"-* "$stamp" 2>/dev/null | head -1) == "$stamp" ]] || fresh=false
+  done
+  if $fresh; then
+    echo "web: $name $version (emcc $emcc_version) already built"
+    return
+  fi
+  echo "web: building $name $version with emcc $emcc_version"
+  local source
+  source=$(scripts/get-debian-source.sh "$package" "$deps/sources")
+  rm -rf "$deps/build/$name"
+  emcmake cmake -S "$recipe" -B "$deps/build/$name" -DSOURCE_DIR="$source" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$web_flags -DNDEBUG" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  cmake --build "$deps/build/$name" -j"$jobs"
+  cmake --install "$deps/build/$name" >/dev/null
+  rm -f "$deps/stamps/$name"-*
+  touch "$stamp"
+}
+
+build_library SDL2 libsdl2-dev
+build_library SDL2_image libsdl2-image-dev SDL2
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF \
+  -DLANEWARDEN_WEB_FLAGS="$web_flags" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH >/dev/null
+cmake --build build-web -j"$jobs"
+
+dist=$repo/build-web/dist
+echo "web: built $dist"
+for f in "$dist"/*; do
+  printf '  %-22s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+done
+
+if $serve; then
+  echo "web: serving http://127.0.0.1:$port/ (Ctrl+C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dist"
+fi

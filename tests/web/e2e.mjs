@@ -1,0 +1,227 @@
+// The browser build end to end: build-web/dist served on the loopback
+// address, played in Debian's headless Chromium through the DevTools
+// protocol with real key events, and checked in screenshots against the
+// pictures of img/: the title, Enter starting play with the ship at its
+// start, held arrows moving it, Space firing, Z / X / C lighting the weapon
+// cards, Esc back to the title, End ending the game; no error on the
+// console. Every wait is for what it checks, never for a fixed time.
+//
+//   node tests/web/e2e.mjs [--dist DIR] [--runs N] [--keep DIR]
+//
+// Exit status 0 when every run passed. A failing run keeps its last
+// screenshot and the page's console in a folder it names.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { startBrowser, serveFolder } from "./browser.mjs";
+import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
+const runs = Number(option("--runs", "1"));
+const img = (name) => path.join(repo, "img", name);
+
+// Where the game draws: the ship's start and its area, the weapon cards of
+// the bottom strip, the title text.
+const ShipStartX = 200, ShipStartY = 508;
+const ShipMinX = 50, ShipMaxX = 1000, ShipMinY = 150, ShipMaxY = 866;
+const CardX = [671, 864, 1057], CardY = 981, CardWidth = 180, CardHeight = 80;
+const TitleTextX = 210, TitleTextY = 300;
+// Generous: the waits end as soon as their check holds, and a busy machine
+// may be slow to start the page.
+const Patience = 30000;
+
+const pictures = {
+  title: loadPicture(img("Title.png")),
+  titleText: loadPicture(img("TitleText.png")),
+  modes: [1, 2, 3].map((n) => loadPicture(img(`PlayerMode${n}.png`))),
+  rapid: loadPicture(img("RapidShot.png")),
+};
+// The title text's bright opaque pixels: they show at their own colour
+// only once the text has faded in.
+const brightText = pictures.titleText.opaque.filter((d) => d.colour[0] + d.colour[1] + d.colour[2] > 450);
+
+function titleTextShown(shot) {
+  let hits = 0;
+  for (const d of brightText) {
+    const c = shot.at(TitleTextX + d.x, TitleTextY + d.y);
+    hits += Math.abs(c[0] - d.colour[0]) <= 12 && Math.abs(c[1] - d.colour[1]) <= 12 &&
+            Math.abs(c[2] - d.colour[2]) <= 12;
+  }
+  return hits / brightText.length;
+}
+
+// The lit weapon card, 0..2, or -1 when none stands out.
+function selectedCard(shot) {
+  const luma = CardX.map((x) => shot.meanLuma(x + 10, CardY + 10, x + CardWidth - 10, CardY + CardHeight - 10));
+  for (let i = 0; i < 3; i++)
+    if (luma[i] > 1.8 * luma[(i + 1) % 3] && luma[i] > 1.8 * luma[(i + 2) % 3])
+      return i;
+  return -1;
+}
+
+// The parts of the page each check looks at.
+const box = (x, y, width, height) => ({ x, y, width, height });
+const ship0 = pictures.modes[0];
+const Regions = {
+  whole: [box(0, 0, 1920, 1080)],
+  title: [box(0, 20, 1920, 260), box(0, 800, 1920, 260),
+          box(TitleTextX, TitleTextY, pictures.titleText.width, pictures.titleText.height)],
+  shipArea: [box(ShipMinX, ShipMinY, ShipMaxX - ShipMinX + ship0.width, ShipMaxY - ShipMinY + ship0.height)],
+  cards: [box(CardX[0], CardY, CardX[2] + CardWidth - CardX[0], CardHeight)],
+  shipAt: (x, y) => [box(x, y, ship0.width, ship0.height)],
+};
+
+const findShip = (shot, mode = 0) => findPicture(shot, pictures.modes[mode], ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+const isTitle = (shot) => titleDifference(shot, pictures.title) === "";
+
+async function playOnce(browser, url, run) {
+  const page = await browser.newPage();
+  const consoleLines = [];
+  const problems = [];
+  page.on("console", (m) => {
+    consoleLines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === "error")
+      problems.push(`console error: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
+  await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+
+  const screenshot = async (regions) => {
+    const images = [];
+    for (const clip of regions)
+      images.push(Image.fromPng(await page.screenshot({ type: "png", optimizeForSpeed: true, clip }), clip.x, clip.y));
+    return new Shot(images);
+  };
+  // Screenshots of `regions` until `ok` holds for one; fails with `what`
+  // otherwise.
+  const shootUntil = async (what, regions, ok, ms = Patience) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const shot = await screenshot(regions);
+      if (ok(shot))
+        return shot;
+      if (Date.now() > end)
+        throw new Error(`${typeof what === "function" ? what() : what} (waited ${ms / 1000} s)`);
+    }
+  };
+  // Holds a key until what it should do shows: the game reads held keys
+  // once a frame, and a busy machine may show it frames later.
+  const holdUntil = async (key, what, regions, ok) => {
+    await page.keyboard.down(key);
+    try {
+      return await shootUntil(what, regions, ok);
+    } finally {
+      await page.keyboard.up(key);
+    }
+  };
+
+  // Holds a key across `frames` frames of the game: arrows move the ship
+  // by a set step each frame it sees them held.
+  const holdFrames = async (key, frames) => {
+    const from = await page.evaluate(() => Module.framesShown);
+    await page.keyboard.down(key);
+    try {
+      await page.waitForFunction((n) => Module.framesShown >= n, { polling: 5, timeout: Patience }, from + frames);
+    } finally {
+      await page.keyboard.up(key);
+    }
+  };
+
+  try {
+    await page.goto(url);
+    // The title, its text fading in over the scrolling back layer.
+    await shootUntil("no title screen", Regions.title, isTitle);
+    await shootUntil("the title text never showed in full", Regions.title,
+      (s) => isTitle(s) && titleTextShown(s) > 0.95);
+    const firstFrame = consoleLines.find((l) => l.includes("first frame"));
+    assert.ok(firstFrame, "the page printed no first-frame figure");
+
+    // Enter: play, the ship at its start with weapon 1 lit.
+    await holdUntil("Enter", "no ship at its start after Enter", Regions.shipAt(ShipStartX, ShipStartY),
+      (s) => matchAt(s, pictures.modes[0], ShipStartX, ShipStartY) > 0.9);
+    assert.equal(selectedCard(await screenshot(Regions.cards)), 0, "weapon 1 is not the lit card at the start");
+
+    // Held arrows move it: right, then down.
+    let ship = null;
+    await holdFrames("ArrowRight", 20);
+    await shootUntil("Right did not move the ship right", Regions.shipArea,
+      (s) => (ship = findShip(s)) !== null && ship.x > ShipStartX + 40 && ship.y === ShipStartY);
+    const movedX = ship.x;
+    await holdFrames("ArrowDown", 20);
+    await shootUntil("Down did not move the ship down", Regions.shipArea,
+      (s) => (ship = findShip(s)) !== null && ship.x === movedX && ship.y > ShipStartY + 30);
+    // Released, the ship comes to rest; two shots in a row agree.
+    let previous = null;
+    await shootUntil(() => `the ship did not come to rest (last seen at ${JSON.stringify(previous)}, moved down to ${JSON.stringify(ship)})`, Regions.shipArea, (s) => {
+      const now = findShip(s);
+      const same = now && previous && now.x === previous.x && now.y === previous.y;
+      previous = now;
+      return same;
+    });
+    const shipX = previous.x, shipY = previous.y;
+
+    // Space fires: rapid shots leave the nose and fly along the ship's row.
+    const row = [box(shipX + 88, shipY + 16, 1920 - shipX - 88, pictures.rapid.height)];
+    const shotInRow = (s) => findPicture(s, pictures.rapid, shipX + 88, shipY + 16, 1920 - pictures.rapid.width, shipY + 16, 0.9);
+    assert.equal(shotInRow(await screenshot(row)), null, "a shot before Space");
+    await holdUntil(" ", "Space fired no shot", row, (s) => shotInRow(s) !== null);
+
+    // X, C, Z: the card lights up and the ship shows the mode.
+    for (const [key, card] of [["x", 1], ["c", 2], ["z", 0]])
+      await holdUntil(key, `${key.toUpperCase()} did not light card ${card + 1}`,
+        Regions.cards.concat(Regions.shipAt(shipX, shipY)),
+        (s) => selectedCard(s) === card && matchAt(s, pictures.modes[card], shipX, shipY) > 0.8);
+
+    // Esc: back to the title, with no ship.
+    await holdUntil("Escape", "Esc did not return to the title", Regions.title, isTitle);
+    assert.equal(findShip(await screenshot(Regions.shipArea)), null, "a ship on the title");
+
+    // End on the title ends the game; the page says so.
+    await page.keyboard.down("End");
+    await page.waitForSelector("#ended", { visible: true, timeout: Patience });
+    await page.keyboard.up("End");
+
+    assert.deepEqual(problems, [], "the page reported problems");
+    return firstFrame;
+  } catch (error) {
+    const keep = fs.mkdtempSync(path.join(os.tmpdir(), `lanewarden-web-e2e-run${run}-`));
+    fs.writeFileSync(path.join(keep, "last-screenshot.png"), await page.screenshot({ type: "png" }));
+    fs.writeFileSync(path.join(keep, "console.txt"), consoleLines.concat(problems).join("\n") + "\n");
+    error.message += `\n  (last screenshot and console kept in ${keep})`;
+    throw error;
+  } finally {
+    await page.close();
+  }
+}
+
+const server = await serveFolder(dist);
+const browser = await startBrowser();
+let failed = 0;
+try {
+  for (let run = 1; run <= runs; run++) {
+    const started = Date.now();
+    try {
+      const firstFrame = await playOnce(browser, `${server.url}/`, run);
+      console.log(`ok ${run} - played through in ${((Date.now() - started) / 1000).toFixed(1)} s; ${firstFrame.replace(/^\w+: /, "")}`);
+    } catch (error) {
+      failed++;
+      console.log(`not ok ${run} - ${error.message}`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failed ? `${failed} of ${runs} runs failed` : `all ${runs} runs passed`);
+process.exit(failed ? 1 : 0);
