@@ -2,6 +2,10 @@
 # lanewarden.js, .wasm and .data (the pictures) beside our own index.html in
 # dist/, static files for any web server.
 
+# Debian's emcc finds its JavaScript helpers (acorn) only through NODE_PATH;
+# every link gets it, however the build was started.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 set(LANEWARDEN_WEB_FLAGS "-O3 -msimd128 -flto" CACHE STRING
   "Compile and link flags of the browser build, the same as its libraries'")
 separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
@@ -34,3 +38,17 @@ set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTOR
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
+
+# The browser benchmark (tests/web/bench.mjs): the heaviest play frame at
+# the game's pace, on the same page, in build-web/bench.
+add_executable(lanewarden-web-bench bench/WebBench.cpp bench/HeaviestField.cpp)
+target_include_directories(lanewarden-web-bench PRIVATE bench tests)
+target_link_libraries(lanewarden-web-bench PRIVATE lanewarden_logic lanewarden_sdlkit)
+target_compile_options(lanewarden-web-bench PRIVATE ${web_flags})
+target_link_options(lanewarden-web-bench PRIVATE ${web_link_options})
+set(web_bench "${CMAKE_BINARY_DIR}/bench")
+set_target_properties(lanewarden-web-bench PROPERTIES EXCLUDE_FROM_ALL ON SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${web_bench}"
+  LINK_DEPENDS "${web_pictures}")
+set(LANEWARDEN_WEB_SCRIPT lanewarden-web-bench.js)
+configure_file(web/index.html "${web_bench}/index.html" @ONLY)

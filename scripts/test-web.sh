@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The browser build's test: builds it (scripts/build-web.sh), then plays it
+# in Debian's headless Chromium through the DevTools protocol
+# (tests/web/e2e.mjs). CI runs it after the desktop suite.
+#
+#   scripts/test-web.sh [--runs N] [--bench]
+#
+# --runs N plays the page N times (1); --bench also builds and runs the
+# browser benchmark (tests/web/bench.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=1
+bench=false
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --runs) runs=${2:?--runs needs a number}; shift ;;
+    --bench) bench=true ;;
+    *) echo "usage: $0 [--runs N] [--bench]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+scripts/install-deps.sh --web --web-tests
+scripts/build-web.sh
+# puppeteer-core at the version package-lock.json names; it drives the
+# installed Chromium and downloads no browser of its own.
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/e2e.mjs --runs "$runs"
+if $bench; then
+  cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
+  node tests/web/bench.mjs
+fi

@@ -1,0 +1,82 @@
+// The browser benchmark, in Debian's headless Chromium: the page's own
+// figures from its console.
+// - first frame: from page load to the game's first title frame (median of
+//   --loads runs, each in a fresh tab);
+// - the heaviest play frame at the game's pace (build-web/bench): the frame
+//   rate over 600 frames and the work per frame (median, 99th percentile,
+//   worst), after 600 frames of warm-up; on the drawing path the page
+//   chooses, and with ?render=gpu on WebGL for comparison (one window).
+//
+//   node tests/web/bench.mjs [--loads N] [--windows N]
+import path from "node:path";
+import os from "node:os";
+import { fileURLToPath } from "node:url";
+
+import { startBrowser, serveFolder } from "./browser.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const build = path.resolve(here, "../../build-web");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? Number(args[i + 1]) : fallback;
+};
+const loads = option("--loads", 5);
+const windows = option("--windows", 3);
+
+// Opens `url` and collects console lines matching `pattern` until `count`
+// of them came.
+async function consoleLines(browser, url, pattern, count, timeout) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1920, height: 1080 });
+  const lines = [];
+  let done;
+  const finished = new Promise((resolve) => (done = resolve));
+  page.on("console", (m) => {
+    if (pattern.test(m.text())) {
+      lines.push(m.text());
+      if (lines.length === count)
+        done();
+    }
+  });
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no figures from ${url} in ${timeout / 1000} s`)), timeout);
+  });
+  try {
+    await page.goto(url);
+    await Promise.race([finished, late]);
+  } finally {
+    clearTimeout(timer);
+    await page.close();
+  }
+  return lines;
+}
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+const game = await serveFolder(path.join(build, "dist"));
+const bench = await serveFolder(path.join(build, "bench"));
+const browser = await startBrowser();
+try {
+  console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load average ${os.loadavg()[0].toFixed(1)}`);
+  const firsts = [];
+  for (let i = 0; i < loads; i++) {
+    const [line] = await consoleLines(browser, `${game.url}/`, /first frame/, 1, 60000);
+    firsts.push(Number(/first frame (\d+) ms/.exec(line)[1]));
+  }
+  console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms)`);
+  // WebGL on SwiftShader is slow: one window of it, warm-up included.
+  for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]]) {
+    const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
+                                     /first frame|600 frames/, 1 + warmUp + timed, 900000);
+    console.log(`heaviest play frame, drawn by ${/\((.*)\)/.exec(lines[0])[1]}:`);
+    for (const line of lines.slice(1 + warmUp))
+      console.log("  " + line.replace(/^lanewarden: /, ""));
+  }
+  console.log(`load average ${os.loadavg()[0].toFixed(1)}`);
+} finally {
+  await browser.close();
+  game.close();
+  bench.close();
+}
