@@ -19,12 +19,13 @@ foreach(target lanewarden_logic lanewarden_sdlkit lanewarden)
 endforeach()
 
 # The game's loop runs as it is: ASYNCIFY unwinds and resumes it around
-# every wait. Only functions that can reach a wait through direct calls are
-# rewritten for that (the game makes none of its waits through function
-# pointers), which keeps the drawing code at full speed.
+# every wait. Only functions that can reach a wait are rewritten for that;
+# the drawing loops call nothing and run at full speed. Calls through
+# function pointers count as able to wait: SDL hands a finished frame to its
+# video driver that way, and the driver yields to the page.
 set(web_link_options
   ${web_flags}
-  -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
+  -sASYNCIFY
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1

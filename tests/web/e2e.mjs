@@ -4,7 +4,8 @@
 // pictures of img/: the title, Enter starting play with the ship at its
 // start, held arrows moving it, Space firing, Z / X / C lighting the weapon
 // cards, Esc back to the title, End ending the game; no error on the
-// console. Every wait is for what it checks, never for a fixed time.
+// console. Then the title once more, drawn through WebGL. Every wait is for
+// what it checks, never for a fixed time.
 //
 //   node tests/web/e2e.mjs [--dist DIR] [--runs N] [--keep DIR]
 //
@@ -205,6 +206,31 @@ async function playOnce(browser, url, run) {
   }
 }
 
+// Forced onto WebGL (SwiftShader here, slow but complete), the page still
+// shows the title, drawn by SDL's renderer, with no error.
+async function titleOnWebGl(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("console", (m) => m.type() === "error" && problems.push(`console error: ${m.text()}`));
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => Module.framesShown > 0, { polling: 50, timeout: Patience });
+    const end = Date.now() + Patience;
+    let difference = "";
+    do {
+      const whole = await page.screenshot({ type: "png", optimizeForSpeed: true });
+      difference = titleDifference(new Shot([Image.fromPng(whole)]), pictures.title);
+    } while (difference && Date.now() < end);
+    assert.equal(difference, "", "no title on WebGL");
+    assert.match(await page.evaluate(() => Module.lanewardenRenderer), /^opengles2/);
+    assert.deepEqual(problems, [], "the page reported problems");
+  } finally {
+    await page.close();
+  }
+}
+
 const server = await serveFolder(dist);
 const browser = await startBrowser();
 let failed = 0;
@@ -219,9 +245,16 @@ try {
       console.log(`not ok ${run} - ${error.message}`);
     }
   }
+  try {
+    await titleOnWebGl(browser, `${server.url}/?render=gpu`);
+    console.log("ok - the title on WebGL");
+  } catch (error) {
+    failed++;
+    console.log(`not ok - ${error.message}`);
+  }
 } finally {
   await browser.close();
   server.close();
 }
-console.log(failed ? `${failed} of ${runs} runs failed` : `all ${runs} runs passed`);
+console.log(failed ? `${failed} checks failed` : `all ${runs} runs and the WebGL title passed`);
 process.exit(failed ? 1 : 0);
