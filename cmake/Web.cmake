@@ -25,7 +25,7 @@ endforeach()
 # video driver that way, and the driver yields to the page.
 set(web_link_options
   ${web_flags}
-  -sASYNCIFY
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['YieldToPage']"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1

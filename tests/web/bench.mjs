@@ -7,7 +7,7 @@
 //   worst), after 600 frames of warm-up; on the drawing path the page
 //   chooses, and with ?render=gpu on WebGL for comparison (one window).
 //
-//   node tests/web/bench.mjs [--loads N] [--windows N]
+//   node tests/web/bench.mjs [--loads N] [--windows N] [--no-gpu]
 import path from "node:path";
 import os from "node:os";
 import { fileURLToPath } from "node:url";
@@ -23,6 +23,7 @@ const option = (name, fallback) => {
 };
 const loads = option("--loads", 5);
 const windows = option("--windows", 3);
+const withGpu = !args.includes("--no-gpu");
 
 // Opens `url` and collects console lines matching `pattern` until `count`
 // of them came.
@@ -67,7 +68,7 @@ try {
   }
   console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms)`);
   // WebGL on SwiftShader is slow: one window of it, warm-up included.
-  for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]]) {
+  for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
                                      /first frame|600 frames/, 1 + warmUp + timed, 900000);
     console.log(`heaviest play frame, drawn by ${/\((.*)\)/.exec(lines[0])[1]}:`);

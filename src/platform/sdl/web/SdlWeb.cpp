@@ -1,6 +1,6 @@
 // The SDL kit in the browser. The game keeps its own loop, so the page only
-// gets its turn while the game waits: every wait becomes emscripten_sleep
-// (the loop is unwound and resumed around it), and a flip that had no wait
+// gets its turn while the game waits: every wait hands it over (the loop is
+// unwound and resumed around it by ASYNCIFY), and a flip that had no wait
 // still yields once, or the page would never show the frame nor pass on
 // keys. The WebGL renderer's name decides between GPU and CPU drawing; on
 // the CPU, frames go to the canvas as one ImageData, which is cheaper than
@@ -51,6 +51,30 @@ EM_JS(void, ShowRgba, (const void* pixels, int width, int height), {
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
+// The game's turn ends here and resumes after `ms` milliseconds, or, with
+// 0, as soon as the page has handled what is waiting (events, drawing): a
+// message to itself, not setTimeout(0), which the browser stretches to 4 ms
+// and more when timeouts follow one another, as a game's do.
+EM_JS(void, YieldToPage, (double ms), {
+    Asyncify.handleSleep(function(wakeUp) {
+        if (ms > 0) {
+            safeSetTimeout(wakeUp, ms);
+            return;
+        }
+        var channel = Module["lanewardenChannel"];
+        if (!channel) {
+            channel = Module["lanewardenChannel"] = new MessageChannel();
+            channel.port1.onmessage = function() {
+                var wake = Module["lanewardenWake"];
+                Module["lanewardenWake"] = null;
+                callUserCallback(wake);
+            };
+        }
+        Module["lanewardenWake"] = wakeUp;
+        channel.port2.postMessage(0);
+    });
+});
+
 // Each frame's work (from the end of one wait to the start of the next)
 // goes to the page, which keeps the figures.
 EM_JS(void, ReportFrame, (double workMs, const char* renderer), {
@@ -90,7 +114,7 @@ void SdlWaitUntil(FramePacer::TimePoint deadline)
 {
     EndWork();
     const double ms = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
-    emscripten_sleep(ms > 0.0 ? static_cast<unsigned>(std::ceil(ms)) : 0u);
+    YieldToPage(ms > 0.0 ? std::ceil(ms) : 0.0);
     yielded = true;
 }
 
@@ -98,7 +122,7 @@ void SdlFlipDone()
 {
     EndWork();
     if (!yielded)
-        emscripten_sleep(0);
+        YieldToPage(0.0);
     ReportFrame(workMs, firstFlip ? sdlKit.rendererName.c_str() : nullptr);
     firstFlip = false;
     yielded = false;
