@@ -54,7 +54,7 @@ build_library() {
   local version recipe key stamp
   version=$(dpkg-query -W -f='${source:Version}' "$package")
   recipe=$repo/cmake/web/deps/$name
-  key=$(cat "$recipe"/* <(echo "$web_flags") | sha256sum | cut -c1-12)
+  key=$(cat "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags") | sha256sum | cut -c1-12)
   stamp=$deps/stamps/$name-$version-emcc-$emcc_version-$key
   local fresh=true needed
   [[ -f $stamp ]] || fresh=false

@@ -80,6 +80,8 @@ const Regions = {
   shipArea: [box(ShipMinX, ShipMinY, ShipMaxX - ShipMinX + ship0.width, ShipMaxY - ShipMinY + ship0.height)],
   cards: [box(CardX[0], CardY, CardX[2] + CardWidth - CardX[0], CardHeight)],
   shipAt: (x, y) => [box(x, y, ship0.width, ship0.height)],
+  shipRow: (x, y) => [box(x, y, ShipMaxX - x + ship0.width, ship0.height)],
+  shipColumn: (x, y) => [box(x, y, ship0.width, ShipMaxY - y + ship0.height)],
 };
 
 const findShip = (shot, mode = 0) => findPicture(shot, pictures.modes[mode], ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
@@ -151,21 +153,27 @@ async function playOnce(browser, url, run) {
     // Enter: play, the ship at its start with weapon 1 lit.
     await holdUntil("Enter", "no ship at its start after Enter", Regions.shipAt(ShipStartX, ShipStartY),
       (s) => matchAt(s, pictures.modes[0], ShipStartX, ShipStartY) > 0.9);
-    assert.equal(selectedCard(await screenshot(Regions.cards)), 0, "weapon 1 is not the lit card at the start");
+    await shootUntil("weapon 1 is not the lit card at the start", Regions.cards, (s) => selectedCard(s) === 0);
 
     // Held arrows move it: right, then down.
     let ship = null;
+    // The game runs on while the test looks, so each look is kept small:
+    // the ship is sought along its row, then along its column.
     await holdFrames("ArrowRight", 20);
-    await shootUntil("Right did not move the ship right", Regions.shipArea,
-      (s) => (ship = findShip(s)) !== null && ship.x > ShipStartX + 40 && ship.y === ShipStartY);
+    const row = Regions.shipRow(ShipStartX, ShipStartY);
+    await shootUntil("Right did not move the ship right", row,
+      (s) => (ship = findPicture(s, ship0, ShipStartX, ShipStartY, ShipMaxX, ShipStartY, 0.8)) !== null &&
+             ship.x > ShipStartX + 40);
     const movedX = ship.x;
     await holdFrames("ArrowDown", 20);
-    await shootUntil("Down did not move the ship down", Regions.shipArea,
-      (s) => (ship = findShip(s)) !== null && ship.x === movedX && ship.y > ShipStartY + 30);
+    const column = Regions.shipColumn(movedX, ShipStartY);
+    const inColumn = (s) => findPicture(s, ship0, movedX, ShipStartY, movedX, ShipMaxY, 0.8);
+    await shootUntil("Down did not move the ship down", column,
+      (s) => (ship = inColumn(s)) !== null && ship.y > ShipStartY + 30);
     // Released, the ship comes to rest; two shots in a row agree.
     let previous = null;
-    await shootUntil(() => `the ship did not come to rest (last seen at ${JSON.stringify(previous)}, moved down to ${JSON.stringify(ship)})`, Regions.shipArea, (s) => {
-      const now = findShip(s);
+    await shootUntil(() => `the ship did not come to rest (last seen at ${JSON.stringify(previous)}, moved down to ${JSON.stringify(ship)})`, column, (s) => {
+      const now = inColumn(s);
       const same = now && previous && now.x === previous.x && now.y === previous.y;
       previous = now;
       return same;
@@ -173,10 +181,10 @@ async function playOnce(browser, url, run) {
     const shipX = previous.x, shipY = previous.y;
 
     // Space fires: rapid shots leave the nose and fly along the ship's row.
-    const row = [box(shipX + 88, shipY + 16, 1920 - shipX - 88, pictures.rapid.height)];
+    const shotRow = [box(shipX + 88, shipY + 16, 1920 - shipX - 88, pictures.rapid.height)];
     const shotInRow = (s) => findPicture(s, pictures.rapid, shipX + 88, shipY + 16, 1920 - pictures.rapid.width, shipY + 16, 0.9);
-    assert.equal(shotInRow(await screenshot(row)), null, "a shot before Space");
-    await holdUntil(" ", "Space fired no shot", row, (s) => shotInRow(s) !== null);
+    assert.equal(shotInRow(await screenshot(shotRow)), null, "a shot before Space");
+    await holdUntil(" ", "Space fired no shot", shotRow, (s) => shotInRow(s) !== null);
 
     // X, C, Z: the card lights up and the ship shows the mode.
     for (const [key, card] of [["x", 1], ["c", 2], ["z", 0]])
