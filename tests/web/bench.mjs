@@ -61,17 +61,19 @@ const bench = await serveFolder(path.join(build, "bench"));
 const browser = await startBrowser();
 try {
   console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load average ${os.loadavg()[0].toFixed(1)}`);
-  const firsts = [];
+  const firsts = [], loaded = [];
   for (let i = 0; i < loads; i++) {
     const [line] = await consoleLines(browser, `${game.url}/`, /first frame/, 1, 60000);
     firsts.push(Number(/first frame (\d+) ms/.exec(line)[1]));
+    loaded.push(Number(/loaded at (\d+) ms/.exec(line)[1]));
   }
-  console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms)`);
+  console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms);` +
+              ` pictures and code loaded at median ${median(loaded)} ms`);
   // WebGL on SwiftShader is slow: one window of it, warm-up included.
   for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
                                      /first frame|600 frames/, 1 + warmUp + timed, 900000);
-    console.log(`heaviest play frame, drawn by ${/\((.*)\)/.exec(lines[0])[1]}:`);
+    console.log(`heaviest play frame, drawn by ${/\(([^;)]*)/.exec(lines[0])[1]}:`);
     for (const line of lines.slice(1 + warmUp))
       console.log("  " + line.replace(/^lanewarden: /, ""));
   }
