@@ -84,7 +84,7 @@ TEST_F(KitPictureTest, EveryLoadIsADistinctHandleAndOneFileIsDecodedOnce)
 TEST_F(KitPictureTest, MissingFileSaysWhyAndDrawsNothing)
 {
     ::testing::internal::CaptureStderr();
-    const ImageHandle missing = LoadImage((dir / "nowhere.png").c_str());
+    const ImageHandle missing = LoadImage((dir / "nowhere.png").string().c_str());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("No such file"), std::string::npos) << err;
 

@@ -1,6 +1,7 @@
 #include "Allocations.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,14 +23,26 @@ void* CountedAlloc(size_t size)
     throw std::bad_alloc();
 }
 
+// Over-aligned blocks come from plain malloc (Windows has no aligned_alloc
+// that free() can release): the block is over-allocated, and the address
+// malloc gave is kept just before the aligned one for the release.
 void* CountedAlignedAlloc(size_t size, std::align_val_t align)
 {
     allocations++;
     const size_t a = static_cast<size_t>(align);
-    size = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, size ? size : a))
-        return p;
+    if (void* raw = std::malloc(size + a + sizeof(void*))) {
+        const auto start = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
+        void** aligned = reinterpret_cast<void**>((start + a - 1) / a * a);
+        aligned[-1] = raw;
+        return aligned;
+    }
     throw std::bad_alloc();
+}
+
+void AlignedFree(void* p)
+{
+    if (p)
+        std::free(static_cast<void**>(p)[-1]);
 }
 }  // namespace
 
@@ -54,10 +67,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
 
 #if defined(__SANITIZE_ADDRESS__)
 namespace {

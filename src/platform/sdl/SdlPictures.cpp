@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 #include "platform/Kit.h"
@@ -284,8 +285,8 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
                        static_cast<float>(picture->width * s), static_cast<float>(picture->height * s)};
     const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdlKit.renderer, picture->texture, nullptr, &to, angle * 180.0 / M_PI, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(sdlKit.renderer, picture->texture, nullptr, &to,
+                      angle * 180.0 / std::numbers::pi, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SetBlend(int mode, int param)
