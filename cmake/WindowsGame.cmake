@@ -1,0 +1,71 @@
+# The Windows game: an executable with the game's icon that needs nothing but
+# SDL2.dll and SDL2_image.dll beside it, one folder to install, and from it
+# a zip and an installer (`cmake --build BUILD --target windows-packages`
+# leaves both in BUILD/dist).
+
+# The icon, drawn at the sizes Explorer, the taskbar and the title bar use.
+find_program(LANEWARDEN_CONVERT convert REQUIRED)
+set(LANEWARDEN_ICO ${CMAKE_CURRENT_BINARY_DIR}/lanewarden.ico)
+add_custom_command(OUTPUT ${LANEWARDEN_ICO}
+  COMMAND ${LANEWARDEN_CONVERT} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lanewarden.png
+    -define icon:auto-resize=256,64,48,32,16 ${LANEWARDEN_ICO}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lanewarden.png
+  VERBATIM)
+configure_file(packaging/windows/lanewarden.rc.in ${CMAKE_CURRENT_BINARY_DIR}/lanewarden.rc @ONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/lanewarden.rc PROPERTIES
+  OBJECT_DEPENDS ${LANEWARDEN_ICO})
+target_sources(lanewarden PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/lanewarden.rc ${LANEWARDEN_ICO})
+# A window program (no console), with the compiler's own runtime linked in.
+set_target_properties(lanewarden PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(lanewarden PRIVATE -static)
+
+# The two DLLs, by name: CMake cannot work out runtime dependencies when
+# cross-compiling.
+foreach(dll SDL2 SDL2_image)
+  find_file(LANEWARDEN_${dll}_DLL ${dll}.dll
+    PATHS ${SDL2_PREFIX}/bin ${SDL2_IMAGE_PREFIX}/bin
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  list(APPEND LANEWARDEN_DLLS ${LANEWARDEN_${dll}_DLL})
+endforeach()
+
+# Copied beside the built programs too, so the game and the SDL kit tests
+# start from the build folder.
+add_custom_target(windows-dlls
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}
+  VERBATIM)
+add_dependencies(lanewarden windows-dlls)
+if(TARGET lanewarden_sdl_tests)
+  add_dependencies(lanewarden_sdl_tests windows-dlls)
+endif()
+
+# One folder: the game, its DLLs, its pictures beside it and a readme.
+configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+  @ONLY NEWLINE_STYLE WIN32)
+install(TARGETS lanewarden RUNTIME DESTINATION .)
+install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
+
+# The zip holds the folder LANEWARDEN; the installer puts its contents in
+# Program Files.
+find_program(LANEWARDEN_MAKENSIS makensis REQUIRED)
+add_custom_target(windows-packages
+  COMMAND ${CMAKE_COMMAND}
+    -DBUILD=${CMAKE_CURRENT_BINARY_DIR}
+    -DMAKENSIS=${LANEWARDEN_MAKENSIS}
+    -DNSI=${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsi
+    -DICON=${LANEWARDEN_ICO}
+    -DVERSION=${PROJECT_VERSION}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsPackages.cmake
+  DEPENDS lanewarden
+  VERBATIM)
+
+# The zip and the installer played under Wine (scripts/test-windows.sh runs
+# them after building the packages).
+if(LANEWARDEN_TESTS)
+  foreach(package zip installer)
+    add_test(NAME package_${package}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
+        ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img)
+    set_tests_properties(package_${package} PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
+  endforeach()
+endif()

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Cross-builds LANEWARDEN for 64-bit Windows on Debian and packs it:
+#
+#   scripts/build-windows.sh
+#
+# leaves build-windows/dist/lanewarden-windows.zip (unzip anywhere, run
+# lanewarden.exe) and build-windows/dist/lanewarden-setup.exe (an installer).
+# SDL2, SDL2_image and GoogleTest are built for Windows from Debian's own
+# sources, at the versions the native build uses, into a folder outside
+# the clone that later runs reuse:
+#   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/mingw64
+# with one stamp per library and version in its stamps/ folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}
+prefix=$deps/mingw64
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+
+# --- what the build needs from Debian ---
+packages=(
+  cmake make pkg-config dpkg-dev
+  g++-mingw-w64-x86-64-posix nsis zip imagemagick
+  libsdl2-dev libsdl2-image-dev googletest
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# --- libraries for Windows, each built once per version ---
+
+installed_version() {
+  dpkg-query -W -f='${source:Version}' "$1"
+}
+
+# build_library NAME VERSION SOURCE_DIR [CMAKE_ARGS...]
+# Builds a CMake project with the Windows toolchain and installs it into
+# the prefix, unless this version is already there.
+build_library() {
+  local name=$1 version=$2 source=$3
+  shift 3
+  local stamp=$prefix/stamps/$name-$version
+  if [[ -f $stamp ]]; then
+    echo "$name $version: already built in $prefix"
+    return
+  fi
+  echo "$name $version: building for Windows"
+  local work=$deps/build/mingw64-$name
+  mkdir -p "$deps/build"
+  rm -rf "$work"
+  cmake -S "$source" -B "$work" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" "$@" > "$work.log" 2>&1 ||
+    { cat "$work.log" >&2; exit 1; }
+  cmake --build "$work" -j"$jobs" >> "$work.log" 2>&1 || { tail -50 "$work.log" >&2; exit 1; }
+  cmake --install "$work" >> "$work.log" 2>&1 || { tail -50 "$work.log" >&2; exit 1; }
+  rm -rf "$work" "$work.log"
+  mkdir -p "$prefix/stamps"
+  touch "$stamp"
+}
+
+# debian_library NAME DEV_PACKAGE [CMAKE_ARGS...]
+# The library behind an installed -dev package, from Debian's source of
+# the installed version.
+debian_library() {
+  local name=$1 dev_package=$2
+  shift 2
+  local version
+  version=$(installed_version "$dev_package")
+  if [[ ! -f $prefix/stamps/$name-$version ]]; then
+    local source
+    source=$(scripts/get-debian-source.sh "$dev_package" "$deps/src")
+    build_library "$name" "$version" "$source" "$@"
+    rm -rf "$source"
+  else
+    build_library "$name" "$version" /nonexistent
+  fi
+}
+
+mkdir -p "$deps"
+debian_library SDL2 libsdl2-dev \
+  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+# PNG through the stb_image code inside SDL2_image: every other format and
+# outside library off.
+debian_library SDL2_image libsdl2-image-dev \
+  -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+  -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+# Debian ships GoogleTest as source in /usr/src/googletest.
+build_library GoogleTest "$(installed_version googletest)" /usr/src/googletest \
+  -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
+
+# --- the game and its tests ---
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=ON
+cmake --build "$build" -j"$jobs"
+cmake --build "$build" --target windows-packages
+ls -l "$build/dist"

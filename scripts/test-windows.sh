@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Windows game and its packages (scripts/build-windows.sh) and runs
+# every Windows test under Wine on a virtual X display: the logic tests, the
+# soak, the SDL kit tests, and the zip and the installer played for real.
+#
+#   scripts/test-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build-windows.sh
+
+packages=(wine wine64 xvfb xauth xdotool imagemagick unzip python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# A Wine of its own, made afresh: the installer test writes to it.
+export WINEPREFIX=$PWD/build-windows/wine
+export WINEDEBUG=-all
+# No prompts to fetch Wine's .NET and HTML engines: the game needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+
+exec xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
+  set -euo pipefail
+  # Wine starts its background services with the first program; they keep
+  # the output they were given, so they get none, or ctest would wait on
+  # them. One server kept for the whole run saves seconds per program.
+  wineserver --persistent > /dev/null 2>&1 < /dev/null
+  wineboot --init > /dev/null 2>&1 < /dev/null
+  trap "wineserver --kill > /dev/null 2>&1 || true" EXIT
+  ctest --test-dir build-windows --output-on-failure --timeout 600 -j2
+'
