@@ -58,23 +58,30 @@ find_window() {
   return 1
 }
 
-shots=0
 # shows KIND: takes a screenshot of the window and checks it (screen_check.py).
 shows() {
   local geometry width height
   geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
   read -r width height <<< "$geometry"
-  shots=$((shots + 1))
   local shot=$work/shot-$1.rgb
   import -silent -window "$window" -depth 8 "rgb:$shot" 2> /dev/null || return 1
   python3 "$here/screen_check.py" "$1" "$shot" "$width" "$height" "$img" > "$work/why-$1.txt"
 }
 
-key() {
-  # Held across a few frames: the game reads held keys once a frame.
-  xdotool mousemove --window "$window" 400 300 keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
+# hold_until KEY SECONDS CHECK...: holds the key until CHECK holds. The game
+# reads held keys once a frame, and a busy machine can stretch a frame.
+hold_until() {
+  local key=$1 seconds=$2
+  shift 2
+  xdotool mousemove --window "$window" 400 300 keydown "$key"
+  local held=0
+  until_true "$seconds" "$@" || held=$?
+  xdotool keyup "$key"
+  return $held
+}
+
+ended() {
+  ! kill -0 "$game_pid" 2> /dev/null
 }
 
 # play EXE: starts the game from another folder and plays it through.
@@ -87,17 +94,11 @@ play() {
   until_true 60 find_window || fail "no window of the game within 60 s"
   until_true 30 shows title || fail "no title: $(cat "$work/why-title.txt")"
   echo "title shown"
-  key Return
-  until_true 30 shows ship || fail "no ship at its start after Enter: $(cat "$work/why-ship.txt")"
+  hold_until Return 30 shows ship || fail "no ship at its start after Enter: $(cat "$work/why-ship.txt")"
   echo "ship shown at its start"
-  key Escape
-  until_true 30 shows title || fail "no title after Esc: $(cat "$work/why-title.txt")"
-  key End
-  local status=0 end=$((SECONDS + 30))
-  while kill -0 "$game_pid" 2> /dev/null; do
-    [[ $SECONDS -lt $end ]] || fail "the game still runs 30 s after End"
-    sleep 0.2
-  done
+  hold_until Escape 30 shows title || fail "no title after Esc: $(cat "$work/why-title.txt")"
+  hold_until End 30 ended || fail "the game still runs 30 s after End"
+  local status=0
   wait "$game_pid" || status=$?
   game_pid=""
   [[ $status -eq 0 ]] || fail "the game ended with status $status: $(cat "$work/stderr.txt")"
