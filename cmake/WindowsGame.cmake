@@ -68,4 +68,14 @@ if(LANEWARDEN_TESTS)
         ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img)
     set_tests_properties(package_${package} PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
   endforeach()
+
+  # The same games, frame by frame, as on Linux: against the native replay
+  # tool (scripts/test-windows.sh builds it and names it here).
+  set(LANEWARDEN_NATIVE_REPLAY "" CACHE FILEPATH
+    "The native lanewarden-replay, to check that the Windows build plays alike")
+  if(LANEWARDEN_NATIVE_REPLAY)
+    add_test(NAME replay_matches_linux
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/replay_matches.sh
+        ${LANEWARDEN_NATIVE_REPLAY} $<TARGET_FILE:lanewarden-replay> ${CMAKE_CURRENT_SOURCE_DIR}/img)
+  endif()
 endif()

@@ -43,21 +43,25 @@ installed_version() {
   dpkg-query -W -f='${source:Version}' "$1"
 }
 
+# built NAME VERSION: true, and says so, when that version is in the prefix.
+built() {
+  if [[ -f $prefix/stamps/$1-$2 ]]; then
+    echo "$1 $2: already built in $prefix"
+    return 0
+  fi
+  return 1
+}
+
 # build_library NAME VERSION SOURCE_DIR [CMAKE_ARGS...]
 # Builds a CMake project with the Windows toolchain and installs it into
-# the prefix, unless this version is already there.
+# the prefix, then stamps that version as built.
 build_library() {
   local name=$1 version=$2 source=$3
   shift 3
-  local stamp=$prefix/stamps/$name-$version
-  if [[ -f $stamp ]]; then
-    echo "$name $version: already built in $prefix"
-    return
-  fi
   echo "$name $version: building for Windows"
   local work=$deps/build/mingw64-$name
-  mkdir -p "$deps/build"
   rm -rf "$work"
+  mkdir -p "$deps/build"
   cmake -S "$source" -B "$work" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" "$@" > "$work.log" 2>&1 ||
@@ -66,28 +70,27 @@ build_library() {
   cmake --install "$work" >> "$work.log" 2>&1 || { tail -50 "$work.log" >&2; exit 1; }
   rm -rf "$work" "$work.log"
   mkdir -p "$prefix/stamps"
-  touch "$stamp"
+  touch "$prefix/stamps/$name-$version"
 }
 
 # debian_library NAME DEV_PACKAGE [CMAKE_ARGS...]
-# The library behind an installed -dev package, from Debian's source of
-# the installed version.
+# The library behind an installed -dev package, built from Debian's source
+# of the installed version.
 debian_library() {
   local name=$1 dev_package=$2
   shift 2
-  local version
+  local version source
   version=$(installed_version "$dev_package")
-  if [[ ! -f $prefix/stamps/$name-$version ]]; then
-    local source
-    source=$(scripts/get-debian-source.sh "$dev_package" "$deps/src")
-    build_library "$name" "$version" "$source" "$@"
-    rm -rf "$source"
-  else
-    build_library "$name" "$version" /nonexistent
-  fi
+  built "$name" "$version" && return
+  source=$(scripts/get-debian-source.sh "$dev_package" "$deps/src")
+  build_library "$name" "$version" "$source" "$@"
+  rm -rf "$source"
 }
 
 mkdir -p "$deps"
+# One build at a time in the shared folder (CI and a developer, say).
+exec 9> "$deps/mingw64.lock"
+flock 9
 debian_library SDL2 libsdl2-dev \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
 # PNG through the stb_image code inside SDL2_image: every other format and
@@ -102,8 +105,11 @@ debian_library SDL2_image libsdl2-image-dev \
   -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 # Debian ships GoogleTest as source in /usr/src/googletest.
-build_library GoogleTest "$(installed_version googletest)" /usr/src/googletest \
-  -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
+gtest_version=$(installed_version googletest)
+built GoogleTest "$gtest_version" ||
+  build_library GoogleTest "$gtest_version" /usr/src/googletest \
+    -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
+exec 9>&-
 
 # --- the game and its tests ---
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \

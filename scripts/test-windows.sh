@@ -21,6 +21,12 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
+# The native replay tool, for the check that the Windows build plays the
+# same games frame by frame.
+cmake -S . -B build-windows/native-replay -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF > /dev/null
+cmake --build build-windows/native-replay -j2 --target lanewarden-replay
+cmake build-windows -DLANEWARDEN_NATIVE_REPLAY="$PWD/build-windows/native-replay/lanewarden-replay" > /dev/null
+
 # A Wine of its own, made afresh: the installer test writes to it.
 export WINEPREFIX=$PWD/build-windows/wine
 export WINEDEBUG=-all
