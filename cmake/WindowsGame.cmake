@@ -44,6 +44,15 @@ configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/READM
 install(TARGETS lanewarden RUNTIME DESTINATION .)
 install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
+# `cmake --install --strip` (the packages) strips the DLLs as it does the game.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(dll SDL2.dll SDL2_image.dll)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${CMAKE_INSTALL_PREFIX}/\${dll}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+")
 
 # The zip holds the folder LANEWARDEN; the installer puts its contents in
 # Program Files.

@@ -87,6 +87,7 @@ ended() {
 # play EXE: starts the game from another folder and plays it through.
 play() {
   local exe=$1
+  python3 "$here/exe_resources.py" "$exe" || fail "the game's icon or version is missing"
   mkdir -p "$work/elsewhere"
   (cd "$work/elsewhere" && exec wine "$exe" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   game_pid=$!
@@ -119,6 +120,7 @@ case $mode in
   installer)
     installed="$drive_c/Program Files/LANEWARDEN"
     menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
+    python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" || fail "the installer's icon or version is missing"
     wine "$dist/lanewarden-setup.exe" /S || fail "the silent install ended with status $?"
     for f in lanewarden.exe SDL2.dll SDL2_image.dll README.txt img/Title.png uninstall.exe; do
       [[ -f "$installed/$f" ]] || fail "nothing installed at $installed/$f"
