@@ -20,22 +20,9 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
 # --- what the build needs from Debian ---
-packages=(
-  cmake make pkg-config dpkg-dev
-  g++-mingw-w64-x86-64-posix nsis zip imagemagick
+scripts/install-packages.sh cmake make pkg-config dpkg-dev \
+  g++-mingw-w64-x86-64-posix nsis zip imagemagick \
   libsdl2-dev libsdl2-image-dev googletest
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
 
 # --- libraries for Windows, each built once per version ---
 

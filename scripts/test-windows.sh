@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Windows game and its packages (scripts/build-windows.sh) and runs
 # every Windows test under Wine on a virtual X display: the logic tests, the
-# soak, the SDL kit tests, and the zip and the installer played for real.
+# soak, the SDL kit tests, the replay tool against the native one, and the
+# zip and the installer played for real.
 #
 #   scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 
-packages=(wine wine64 xvfb xauth xdotool imagemagick unzip python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+# Wine, a virtual X server, keys, screenshots and unzip for the tests.
+scripts/install-packages.sh wine wine64 xvfb xauth xdotool x11-utils imagemagick unzip python3
 
 # The native replay tool, for the check that the Windows build plays the
 # same games frame by frame.
