@@ -4,7 +4,9 @@
 # cases at once (each case is still named in its output). The arguments
 # the native build passes are understood: TEST_SUFFIX, TEST_FILTER and
 # PROPERTIES (read one argument at a time: an ENVIRONMENT value holds
-# semicolons); the rest only concern discovery.
+# semicolons); the rest only concern discovery. A TIMEOUT there is meant
+# for one case: the whole program gets 20 minutes (a window test takes
+# seconds under Wine).
 function(gtest_discover_tests target)
   set(suffix "")
   set(filter "")
@@ -35,7 +37,10 @@ function(gtest_discover_tests target)
       math(EXPR v "${p} * 2 + 1")
       list(GET properties ${k} key)
       list(GET properties ${v} value)
-      set_tests_properties(${name} PROPERTIES "${key}" "${value}")
+      if(NOT key STREQUAL "TIMEOUT")
+        set_tests_properties(${name} PROPERTIES "${key}" "${value}")
+      endif()
     endforeach()
   endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
 endfunction()

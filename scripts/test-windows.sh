@@ -34,5 +34,5 @@ exec xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
   wineserver --persistent > /dev/null 2>&1 < /dev/null
   wineboot --init > /dev/null 2>&1 < /dev/null
   trap "wineserver --kill > /dev/null 2>&1 || true" EXIT
-  ctest --test-dir build-windows --output-on-failure --timeout 600 -j2
+  ctest --test-dir build-windows --output-on-failure -j2
 '
