@@ -19,7 +19,7 @@ game_pid=""
 failures=0
 
 cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null
+  [[ -z $game_pid ]] || kill "$game_pid" 2> /dev/null || true
   if [[ $failures -eq 0 ]]; then
     rm -rf "$work"
   else
