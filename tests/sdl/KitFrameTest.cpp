@@ -47,9 +47,11 @@ TEST_F(KitFrameTest, OpensAResizableWindowAtTheLogicalSize)
 // machine can only make flips later, never sooner.
 TEST_F(KitFrameTest, SixtyFlipsTakeAboutOneSecond)
 {
-    Flips(1);  // the schedule starts at the first flip
-    const double seconds = SecondsFor([] { Flips(60); });
-    EXPECT_GE(seconds, 0.98);
+    // Timed from before the first flip, which starts the schedule: the
+    // sixtieth deadline after it is a second away, so no catching up after
+    // a stall can make the run shorter.
+    const double seconds = SecondsFor([] { Flips(61); });
+    EXPECT_GE(seconds, 0.999);
     EXPECT_LT(seconds, 3.0);
 }
 
