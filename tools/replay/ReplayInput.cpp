@@ -88,16 +88,127 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 std::string At(const std::string& name, long line)
 {
-    return name + ":" + std::to_string(line) + ": ";
+    return Shown(name) + ":" + std::to_string(line) + ": ";
+}
+
+// The text without a UTF-8 byte order mark at its start.
+std::string WithoutMark(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+}
+
+std::string WithoutComment(std::string line)
+{
+    const size_t comment = line.find('#');
+    if (comment != std::string::npos)
+        line.erase(comment);
+    return line;
+}
+
+// The length of the UTF-8 character at text[at] and its code point; 0 if
+// the bytes there are not one well-formed character.
+size_t Utf8At(const std::string& text, size_t at, uint32_t* point)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(at);
+    size_t length;
+    uint32_t p, least;
+    if (lead < 0x80) {
+        *point = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, p = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, p = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, p = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; i++) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        p = (p << 6) | (byte(at + i) & 0x3F);
+    }
+    if (p < least || p > 0x10FFFF || (p >= 0xD800 && p <= 0xDFFF))
+        return 0;
+    *point = p;
+    return length;
+}
+
+// Characters a terminal acts on or that change how the text around them
+// reads: C0 and C1 controls, DEL, bidirectional controls, line and
+// paragraph separators, the byte order mark.
+bool Hidden(uint32_t p)
+{
+    return p < 0x20 || (p >= 0x7F && p < 0xA0) || p == 0x200E || p == 0x200F ||
+           (p >= 0x202A && p <= 0x202E) || (p >= 0x2066 && p <= 0x2069) || p == 0x2028 ||
+           p == 0x2029 || p == 0xFEFF;
 }
 
 }  // namespace
+
+std::string Shown(const std::string& text, size_t limit)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    size_t at = 0;
+    while (at < text.size() && at < limit) {
+        uint32_t point = 0;
+        const size_t length = Utf8At(text, at, &point);
+        if (length == 0 || at + length > limit) {
+            if (length != 0)
+                break;  // a character that would not fit whole
+            const unsigned char c = static_cast<unsigned char>(text[at]);
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            at++;
+        } else if (point == '\\') {
+            out += "\\\\";
+            at++;
+        } else if (point == '\n') {
+            out += "\\n";
+            at++;
+        } else if (point == '\r') {
+            out += "\\r";
+            at++;
+        } else if (point == '\t') {
+            out += "\\t";
+            at++;
+        } else if (Hidden(point)) {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, point < 0x100 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(point));
+            out += escaped;
+            at += length;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+    if (at < text.size())
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+std::string Quoted(const std::string& text, size_t limit)
+{
+    std::string shown = Shown(text, limit);
+    // The note on the length stays outside the quotes.
+    const size_t cut = text.size() > limit ? shown.rfind("... (") : std::string::npos;
+    if (cut == std::string::npos)
+        return "'" + shown + "'";
+    return "'" + shown.substr(0, cut) + "'" + shown.substr(cut);
+}
 
 std::string ReadWholeFile(const std::string& path, std::string* text)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
-        return "cannot read " + path + ": " + std::strerror(errno);
+        return "cannot read " + Shown(path) + ": " + std::strerror(errno);
     text->clear();
     char buffer[4096];
     size_t got;
@@ -107,7 +218,7 @@ std::string ReadWholeFile(const std::string& path, std::string* text)
     const int error = errno;
     std::fclose(f);
     if (failed)
-        return "cannot read " + path + ": " + std::strerror(error);
+        return "cannot read " + Shown(path) + ": " + std::strerror(error);
     return "";
 }
 
@@ -127,8 +238,8 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
                 which = n;
         if (which < 0) {
             if (!option.empty() && option[0] == '-' && option != "-")
-                return "unknown option " + option + " (" + ReplayUsage + ")";
-            return "unexpected argument " + option + " (" + ReplayUsage + ")";
+                return "unknown option " + Quoted(option) + " (" + ReplayUsage + ")";
+            return "unexpected argument " + Quoted(option) + " (" + ReplayUsage + ")";
         }
         if (seen[which])
             return option + " given twice";
@@ -138,16 +249,20 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
         const std::string value = argv[++at];
         switch (which) {
         case 0:
+            if (value.empty())
+                return "--keys needs a file name";
             options->keysFile = value;
             break;
         case 1:
+            if (value.empty())
+                return "--random needs a file name";
             options->randomFile = value;
             break;
         case 2: {
             unsigned long long n = 0;
             if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
                             &n))
-                return "--frames needs a whole number of frames, not '" + value + "'";
+                return "--frames needs a whole number of frames, not " + Quoted(value);
             options->frames = static_cast<long>(n);
             break;
         }
@@ -170,14 +285,10 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
                            std::vector<KeyLine>* lines)
 {
     lines->clear();
-    const std::vector<std::string> textLines = SplitLines(text);
+    const std::vector<std::string> textLines = SplitLines(WithoutMark(text));
     for (size_t index = 0; index < textLines.size(); index++) {
         const long lineNumber = static_cast<long>(index) + 1;
-        std::string line = textLines[index];
-        const size_t comment = line.find('#');
-        if (comment != std::string::npos)
-            line.erase(comment);
-        const std::vector<std::string> words = SplitWords(line);
+        const std::vector<std::string> words = SplitWords(WithoutComment(textLines[index]));
         if (words.empty())
             continue;
 
@@ -185,8 +296,8 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
         if (!ParseWhole(words[0], static_cast<unsigned long long>(std::numeric_limits<long>::max()),
                         &frame) ||
             frame < 1)
-            return At(name, lineNumber) + "expected a frame number (1 or more) first, not '" +
-                   words[0] + "'";
+            return At(name, lineNumber) + "expected a frame number (1 or more) first, not " +
+                   Quoted(words[0]);
         KeyLine keyLine{static_cast<long>(frame), {}};
         if (!lines->empty() && keyLine.frame <= lines->back().frame)
             return At(name, lineNumber) + "frame " + words[0] + " does not come after frame " +
@@ -194,8 +305,8 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
         for (size_t w = 1; w < words.size(); w++) {
             const int code = KeyCodeOfName(words[w]);
             if (code < 0)
-                return At(name, lineNumber) + "unknown key '" + words[w] + "' (keys: " + KeyNames +
-                       ")";
+                return At(name, lineNumber) + "unknown key " + Quoted(words[w]) + " (keys: " +
+                       KeyNames + ")";
             if (std::find(keyLine.keys.begin(), keyLine.keys.end(), code) == keyLine.keys.end())
                 keyLine.keys.push_back(code);
         }
@@ -208,19 +319,19 @@ std::string ParseRandomNumbers(const std::string& text, const std::string& name,
                                std::vector<uint32_t>* numbers)
 {
     numbers->clear();
-    const std::vector<std::string> textLines = SplitLines(text);
+    const std::vector<std::string> textLines = SplitLines(WithoutMark(text));
     for (size_t index = 0; index < textLines.size(); index++) {
         const long lineNumber = static_cast<long>(index) + 1;
-        for (const std::string& word : SplitWords(textLines[index])) {
+        for (const std::string& word : SplitWords(WithoutComment(textLines[index]))) {
             unsigned long long n = 0;
             if (!ParseWhole(word, std::numeric_limits<uint32_t>::max(), &n))
-                return At(name, lineNumber) + "'" + word +
-                       "' is not a whole number from 0 to 4294967295";
+                return At(name, lineNumber) + Quoted(word) +
+                       " is not a whole number from 0 to 4294967295";
             numbers->push_back(static_cast<uint32_t>(n));
         }
     }
     if (numbers->empty())
-        return name + ": no numbers";
+        return Shown(name) + ": no numbers";
     return "";
 }
 

@@ -26,16 +26,25 @@ struct ReplayOptions {
 std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options);
 
 // A key script: lines "FRAME KEY...", frames from 1 and increasing; blank
-// lines and '#' comments are ignored. `name` is used in error messages.
+// lines and '#' comments are ignored, and so is a UTF-8 byte order mark at
+// the start. `name` is used in error messages.
 std::string ParseKeyScript(const std::string& text, const std::string& name,
                            std::vector<KeyLine>* lines);
 
-// Whitespace-separated non-negative integers that fit in 32 bits.
+// Whitespace-separated non-negative integers that fit in 32 bits; '#'
+// comments and a byte order mark as in key scripts.
 std::string ParseRandomNumbers(const std::string& text, const std::string& name,
                                std::vector<uint32_t>* numbers);
 
 // The keys held in shown frame `frame`, by the script.
 const std::vector<int>& KeysOfFrame(const std::vector<KeyLine>& lines, long frame);
+
+// Outside input as an error line shows it: at most `limit` bytes of it
+// (the length follows when cut), with control bytes, invalid UTF-8 and
+// characters that reorder or hide text escaped, so the line stays one
+// short line that cannot drive the terminal. Quoted() adds quotes.
+std::string Shown(const std::string& text, size_t limit = 256);
+std::string Quoted(const std::string& text, size_t limit = 40);
 
 // The whole file, or an error line.
 std::string ReadWholeFile(const std::string& path, std::string* text);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,13 @@ int Fail(const std::string& message)
 }
 
 // The game's geometry follows the real pictures' sizes: read them all once,
-// before any frame runs. Every picture the game loaded must have a readable
-// size in `imgDir`: a missing one would change the game silently.
-std::string ReadPictureSizes(const std::string& imgDir)
+// before any frame runs. A picture the game could not load plays as it
+// would in the game, 0 x 0, and is named in the game's own words.
+void ReadPictureSizes(const std::string& imgDir)
 {
-    const std::vector<std::string> unreadable = headlessKit.readSizes(imgDir);
-    if (unreadable.empty())
-        return "";
-    return "cannot read the picture size of " + unreadable.front() + " (--img names the folder)";
+    headlessKit.readSizes(imgDir);
+    for (const std::string& line : headlessKit.pictureErrors)
+        std::fprintf(stderr, "lanewarden-replay: %s\n", line.c_str());
 }
 
 // One shown frame of the real scene loop, with `keys` held for every key
@@ -80,6 +80,12 @@ int main(int argc, char** argv)
             return Fail(error);
     }
 
+    // Missing or broken pictures play on, as in the game; a folder that is
+    // not there is a mistake in the options.
+    std::error_code noFolder;
+    if (!std::filesystem::is_directory(options.imgDir, noFolder))
+        return Fail("no folder " + Quoted(options.imgDir) + " (--img names the pictures' folder)");
+
     HeadlessKit& kit = headlessKit;
     kit.reset();
     kit.recordDraws = false;
@@ -87,14 +93,12 @@ int main(int argc, char** argv)
     kit.randomScript = randomNumbers;  // empty: the kit's fixed seed
     scene = SceneInit;
     StartUpGlobals();
-    error = ReadPictureSizes(options.imgDir);
-    if (!error.empty())
-        return Fail(error);
+    ReadPictureSizes(options.imgDir);
 
     const bool toStdout = options.dumpFile == "-";
     FILE* dump = toStdout ? stdout : std::fopen(options.dumpFile.c_str(), "w");
     if (!dump)
-        return Fail("cannot write " + options.dumpFile + ": " + std::strerror(errno));
+        return Fail("cannot write " + Shown(options.dumpFile) + ": " + std::strerror(errno));
 
     for (long frame = 1; frame <= options.frames; frame++) {
         RunOneFrame(KeysOfFrame(keyLines, frame));

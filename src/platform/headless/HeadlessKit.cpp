@@ -1,7 +1,8 @@
 #include "platform/headless/HeadlessKit.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/picture/PictureFile.h"
 
 HeadlessKit headlessKit;
 
@@ -40,36 +41,14 @@ std::vector<std::string> HeadlessKit::readSizes(const std::string& dir)
             continue;
         const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
         const std::string path = dir + "/" + name;
-        int width = 0, height = 0;
-        if (!ReadPngSize(path, &width, &height)) {
-            width = 0;
-            height = 0;
+        const PictureFile picture = ReadPictureFile(path);
+        if (!picture.error.empty()) {
             unreadable.push_back(path);
+            pictureErrors.push_back(PictureNotLoaded(file, path, picture.error));
         }
-        sizes[file] = {width, height};
+        sizes[file] = {picture.width, picture.height};
     }
     return unreadable;
-}
-
-bool ReadPngSize(const std::string& path, int* width, int* height)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    unsigned char head[24];
-    size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got != sizeof head || std::memcmp(head, signature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    auto be32 = [&](int at) {
-        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
-    };
-    *width = static_cast<int>(be32(16));
-    *height = static_cast<int>(be32(20));
-    return true;
 }
 
 // --- the kit operations ---

@@ -1,7 +1,8 @@
 // The headless kit: every kit operation without a window. Tests and tools
 // drive the real scene loop through it frame by frame. It records what is
 // drawn, holds the keys a test sets, answers scripted random numbers and
-// reports picture sizes chosen per file (or read from real PNG files).
+// reports picture sizes chosen per file (or read from real PNG files by the
+// picture reader the SDL kit uses too, so both agree).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,9 @@ struct HeadlessKit {
     std::vector<std::string> loaded;  // file of each handle, by handle
     std::vector<DrawCall> drawing;    // draws since the last flip
     std::vector<DrawCall> shown;      // draws of the last frame shown
+    // One line for each picture readSizes could not use, in the words the
+    // SDL kit uses (without a program's name).
+    std::vector<std::string> pictureErrors;
     std::vector<int> randomCalls;     // the n of every RandomUpTo call (if recorded)
     long frames = 0;                  // frames shown (flips)
     long clears = 0;
@@ -70,9 +74,9 @@ struct HeadlessKit {
     void release(int keyCode) { keys[keyCode & 255] = false; }
     void releaseAll();
     // Reads the size of every picture loaded so far, and not yet in `sizes`,
-    // from its PNG header in `dir` (which stands in for "img/"), once, so
-    // that no reset reads a file. Unreadable pictures get 0 x 0, as the real
-    // kit reports them; their paths are returned.
+    // from its file in `dir` (which stands in for "img/"), once, so that no
+    // reset reads a file. A picture the SDL kit would not load gets 0 x 0,
+    // as there, and a line in pictureErrors; their paths are returned.
     std::vector<std::string> readSizes(const std::string& dir);
     // The file a handle was loaded from ("" if unknown).
     const std::string& fileOf(ImageHandle image) const;
@@ -81,6 +85,3 @@ struct HeadlessKit {
 };
 
 extern HeadlessKit headlessKit;
-
-// Reads width and height from a PNG file's header; false if unreadable.
-bool ReadPngSize(const std::string& path, int* width, int* height);

@@ -3,15 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <vector>
 
 #include "platform/Kit.h"
+#include "platform/picture/PictureFile.h"
 #include "platform/sdl/SdlKitState.h"
 
 #ifndef LANEWARDEN_DATA_DIR
@@ -130,33 +129,31 @@ bool MakeReady(SdlPicture& picture)
     return picture.ready;
 }
 
-// Decodes one file into 32-bit ARGB (SDL's fast blending format). A file
-// that cannot be read or decoded still makes a picture: it draws nothing,
-// measures 0 x 0 and is reported once on standard error.
+// Decodes one file into 32-bit ARGB (SDL's fast blending format), once the
+// picture reader has checked it whole. A file that cannot be read, checked
+// or decoded still makes a picture: it draws nothing, measures 0 x 0 and is
+// named once on standard error, in the same words the headless kit uses.
 SdlPicture Decode(const std::string& path)
 {
     SdlPicture picture;
     picture.path = path;
     const std::string file = Resolve(path);
-    std::error_code error;
-    const std::string where = std::filesystem::absolute(file, error).lexically_normal().string();
-    const std::string shown = "\"" + path + "\"" + (where.empty() || where == path ? "" : " (" + where + ")");
+    auto fail = [&](const std::string& reason) {
+        std::fprintf(stderr, "lanewarden: %s\n", PictureNotLoaded(path, file, reason).c_str());
+        return picture;
+    };
 
-    FILE* stream = std::fopen(file.c_str(), "rb");
-    if (!stream) {
-        std::fprintf(stderr, "lanewarden: picture %s not loaded: %s\n", shown.c_str(),
-                     std::strerror(errno));
-        return picture;
-    }
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromFP(stream, SDL_TRUE), 1);
-    SDL_Surface* argb = decoded ? ToArgb(decoded) : nullptr;
-    if (!argb) {
-        std::fprintf(stderr, "lanewarden: picture %s not loaded: %s\n", shown.c_str(),
-                     decoded ? SDL_GetError() : IMG_GetError());
-        SDL_FreeSurface(decoded);
-        return picture;
-    }
+    const PictureFile checked = ReadPictureFile(file);
+    if (!checked.error.empty())
+        return fail(checked.error);
+    SDL_RWops* bytes = SDL_RWFromConstMem(checked.bytes.data(), static_cast<int>(checked.bytes.size()));
+    SDL_Surface* decoded = bytes ? IMG_LoadTyped_RW(bytes, 1, "PNG") : nullptr;
+    if (!decoded)
+        return fail(std::string("cannot be decoded: ") + (bytes ? IMG_GetError() : SDL_GetError()));
+    SDL_Surface* argb = ToArgb(decoded);
     SDL_FreeSurface(decoded);
+    if (!argb)
+        return fail(std::string("cannot be converted: ") + SDL_GetError());
     picture.pixels = argb;
     picture.width = argb->w;
     picture.height = argb->h;
