@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,9 +35,11 @@ protected:
         SetDrawTargetBack();
         ASSERT_EQ(SetScreenMode(1920, 1080, 32, 60), 0);
         SetBlend(BlendNone, 0);
+        // One folder, also for a parameterised test ("Name/Case").
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         dir = std::filesystem::temp_directory_path() /
-              ("lanewarden-kit-" + std::to_string(SDL_GetTicks64()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("lanewarden-kit-" + std::to_string(SDL_GetTicks64()) + "-" + name);
         std::filesystem::create_directories(dir);
     }
 

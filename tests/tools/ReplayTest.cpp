@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pictures/PictureCases.h"
+#include "tools/AnotherUser.h"
 #include "tools/Json.h"
 
 extern char** environ;
@@ -20,6 +24,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct Outcome {
     int status = -1;  // exit status, or -1 if it did not exit normally
@@ -60,6 +65,9 @@ protected:
     {
         const std::string outPath = (dir / "stdout").string();
         const std::string errPath = (dir / "stderr").string();
+        // Made afresh, by whichever user runs the runner.
+        fs::remove(outPath);
+        fs::remove(errPath);
         std::vector<std::string> all = {LANEWARDEN_REPLAY};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -234,6 +242,38 @@ TEST_F(ReplayTest, TheKthRandomCallAnswersTheKthNumberModuloItsRange)
     EXPECT_EQ(frames(down.out)[1]["enemies"][0][6]["y"].number, 882 + 7);
 }
 
+// Editors may save a UTF-8 byte order mark first; both files take it, and
+// '#' comments, exactly as the plain files.
+TEST_F(ReplayTest, ByteOrderMarksAndCommentsReadAsInPlainFiles)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string keys, random;
+    } cases[] = {
+        {"plain", "4 Enter\n6 Up\n", "5 3 650\n"},
+        {"marked keys", mark + "4 Enter\n6 Up\n", "5 3 650\n"},
+        {"marked random numbers", "4 Enter\n6 Up\n", mark + "5 3 650\n"},
+        {"commented", mark + "# start\n4 Enter # play\n6 Up\n",
+         mark + "# the answers, cycling\n5 3 # and\n650 #\n#7\n"},
+    };
+    std::string plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run({"--keys", file("keys.txt", c.keys), "--random", file("random.txt", c.random),
+                               "--frames", "8", "--img", img});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (plain.empty())
+            plain = r.out;
+        EXPECT_TRUE(r.out == plain);
+    }
+    const std::vector<Json> f = frames(plain);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[3]["scene"].number, 2);
+    EXPECT_EQ(f[5]["player"]["y"].number, 500);
+}
+
 TEST_F(ReplayTest, TheSameInputsGiveTheSameDumpByteForByte)
 {
     const std::string keys = file("keys.txt",
@@ -273,7 +313,64 @@ TEST_F(ReplayTest, PicturesComeFromImgInTheWorkingDirectoryByDefault)
 
     const Outcome nowhere = run({"--frames", "5"}, dir.string());
     EXPECT_EQ(nowhere.status, 2);
-    EXPECT_NE(nowhere.err.find("img/PlayerMode1.png"), std::string::npos) << nowhere.err;
+    EXPECT_EQ(nowhere.err, "lanewarden-replay: no folder 'img' (--img names the pictures' folder)\n");
+}
+
+// The shared table of good and broken files, each as the boss's picture in
+// a copy of img/ (its height places the boss): a good one plays exactly as
+// the real picture of that size; a broken one is named in one line, as the
+// game names it, and the runner plays on with it at 0 x 0, exactly as with
+// the file missing.
+TEST_F(ReplayTest, ABrokenPictureIsOneLineAndPlaysOnAtZeroByZero)
+{
+    const std::vector<std::string> args = {"--keys", file("keys.txt", "2 Enter\n"), "--frames", "5"};
+    auto withImg = [&](const fs::path& folder) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--img", folder.string()});
+        return all;
+    };
+    const Outcome real = run(withImg(img));
+    ASSERT_EQ(real.status, 0) << real.err;
+
+    // Readable by the other user that tries the unreadable file.
+    fs::permissions(dir, fs::perms::all);
+    auto copyOfImg = [&](const std::string& name) {
+        const fs::path folder = dir / name;
+        fs::copy(img, folder);
+        fs::remove(folder / "Boss.png");
+        return folder;
+    };
+    const Outcome missing = run(withImg(copyOfImg("img-without-boss")));
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(frames(real.out)[0]["boss"]["y"].number, 540 - 360 / 2);
+    EXPECT_EQ(frames(missing.out)[0]["boss"]["y"].number, 540);
+
+    for (const picture_cases::PictureCase& c : picture_cases::Cases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = copyOfImg("img-"s + c.name);
+        const std::string boss = (folder / "Boss.png").string();
+        const std::string unmade = c.make(boss, 400, 360);
+        if (!unmade.empty()) {
+            std::cout << "[   NOTE   ] " << c.name << " not tried: " << unmade << "\n";
+            continue;
+        }
+        AnotherUser user;
+        const std::string untestable = picture_cases::Untestable(c, boss);
+        if (!untestable.empty()) {
+            std::cout << "[   NOTE   ] " << c.name << " not tried: " << untestable << "\n";
+            continue;
+        }
+        const Outcome r = run(withImg(folder));
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.out == real.out);
+        } else {
+            EXPECT_EQ(r.err, "lanewarden-replay: picture \"img/Boss.png\" (" + boss + ") not loaded: " +
+                                 c.reason + "\n");
+            EXPECT_TRUE(r.out == missing.out);
+        }
+    }
 }
 
 TEST_F(ReplayTest, WithoutOptionsItShows600FramesOfTheTitle)
@@ -294,8 +391,8 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         std::vector<std::string> args;  // "@name=text" makes a file of that text
         const char* says;               // part of the error line
     } cases[] = {
-        {"unknown option", {"--speed", "2"}, "unknown option --speed"},
-        {"stray argument", {"keys.txt"}, "unexpected argument keys.txt"},
+        {"unknown option", {"--speed", "2"}, "unknown option '--speed'"},
+        {"stray argument", {"keys.txt"}, "unexpected argument 'keys.txt'"},
         {"option without value", {"--frames"}, "--frames needs a value"},
         {"option twice", {"--frames", "3", "--frames", "4"}, "--frames given twice"},
         {"frames not a number", {"--frames", "ten"}, "'ten'"},
@@ -313,8 +410,23 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         {"negative random", {"--random", "@random.txt=-1\n"}, "random.txt:1: '-1'"},
         {"random over 32 bits", {"--random", "@random.txt=4294967296\n"}, "'4294967296'"},
         {"empty random file", {"--random", "@random.txt=\n \n"}, "no numbers"},
-        {"folder without pictures", {"--img", "@"}, "PlayerMode1.png"},
+        {"no such picture folder", {"--img", "@none"}, "no folder '"},
         {"dump into a missing folder", {"--dump", "@none/out.json"}, "cannot write"},
+        // Empty names are refused alike, not taken for "not given".
+        {"empty key file name", {"--keys", ""}, "--keys needs a file name"},
+        {"empty random file name", {"--random", ""}, "--random needs a file name"},
+        {"empty picture folder name", {"--img", ""}, "--img needs a folder"},
+        {"empty dump name", {"--dump", ""}, "--dump needs a file name"},
+        // Bad input is quoted short, with control bytes escaped: a NUL does
+        // not end the line, escapes never reach the terminal.
+        {"NUL and escapes in a key", {"--keys", "@keys.txt=1 Jump\0\x1b[2J\x1b]0;title\x07 Enter\n"s},
+         "keys.txt:1: unknown key 'Jump\\x00\\x1b[2J\\x1b]0;title\\x07' (keys:"},
+        {"escape in an option's value", {"--frames", "1\x1b[31m"}, "not '1\\x1b[31m'"},
+        {"terminal controls beyond ASCII", {"--frames", "\xc2\x9b" "2J\xe2\x80\xaeok\xff"},
+         "not '\\u009b2J\\u202eok\\xff'"},
+        {"a 5 MB word", {"--random", "@random.txt=1 " + std::string(5000000, '7') + "\n"},
+         "random.txt:1: '7777777777777777777777777777777777777777'... (5000000 bytes) is not"},
+        {"control bytes in a file name", {"--keys", "@no\nne\x1b[0m"}, "cannot read " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,6 +457,10 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         EXPECT_EQ(r.out, "");
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // exactly one line
+        EXPECT_LT(r.err.size(), 400u);
+        EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1,
+                                 [](char b) { return (b >= 0 && b < 0x20) || b == 0x7F; }))
+            << r.err;
         EXPECT_EQ(r.err.rfind("lanewarden-replay: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "dump.json"));

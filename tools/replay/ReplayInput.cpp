@@ -180,7 +180,8 @@ std::string Shown(const std::string& text, size_t limit)
             at++;
         } else if (Hidden(point)) {
             char escaped[16];
-            std::snprintf(escaped, sizeof escaped, point < 0x100 ? "\\x%02x" : "\\u%04x",
+            // \xHH stays for single bytes, so \u marks a whole character.
+            std::snprintf(escaped, sizeof escaped, point < 0x80 ? "\\x%02x" : "\\u%04x",
                           static_cast<unsigned>(point));
             out += escaped;
             at += length;
