@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/PictureFile.h"
+
 #ifndef LANEWARDEN_SOURCE_DIR
 #define LANEWARDEN_SOURCE_DIR "."
 #endif
@@ -162,6 +164,11 @@ TEST_F(ImagesTest, EveryPictureIsAPngOfItsSize) {
     ASSERT_TRUE(pixels.ok()) << "does not decode: " << IMG_GetError();
     EXPECT_EQ(pixels.width(), picture.width);
     EXPECT_EQ(pixels.height(), picture.height);
+    // The game's own reader passes it whole, at the same size.
+    const PictureFile checked = ReadPictureFile(pathOf(picture.name));
+    EXPECT_EQ(checked.error, "");
+    EXPECT_EQ(checked.width, picture.width);
+    EXPECT_EQ(checked.height, picture.height);
   }
 }
 
