@@ -60,15 +60,17 @@ protected:
         return path.string();
     }
 
-    // Runs the runner with these arguments, in `cwd` if given.
-    Outcome run(const std::vector<std::string>& args, const std::string& cwd = "")
+    // Runs the runner with these arguments, in `cwd` if given; as the
+    // unprivileged user "nobody" when asked and the tests run as root.
+    Outcome run(const std::vector<std::string>& args, const std::string& cwd = "",
+                bool asAnotherUser = false)
     {
         const std::string outPath = (dir / "stdout").string();
         const std::string errPath = (dir / "stderr").string();
-        // Made afresh, by whichever user runs the runner.
-        fs::remove(outPath);
-        fs::remove(errPath);
         std::vector<std::string> all = {LANEWARDEN_REPLAY};
+        if (asAnotherUser && geteuid() == 0)
+            all.insert(all.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                     "--clear-groups", "--"});
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)
@@ -333,7 +335,8 @@ TEST_F(ReplayTest, ABrokenPictureIsOneLineAndPlaysOnAtZeroByZero)
     ASSERT_EQ(real.status, 0) << real.err;
 
     // Readable by the other user that tries the unreadable file.
-    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
     auto copyOfImg = [&](const std::string& name) {
         const fs::path folder = dir / name;
         fs::copy(img, folder);
@@ -354,13 +357,16 @@ TEST_F(ReplayTest, ABrokenPictureIsOneLineAndPlaysOnAtZeroByZero)
             std::cout << "[   NOTE   ] " << c.name << " not tried: " << unmade << "\n";
             continue;
         }
-        AnotherUser user;
-        const std::string untestable = picture_cases::Untestable(c, boss);
+        std::string untestable;
+        {
+            AnotherUser user;
+            untestable = picture_cases::Untestable(c, boss);
+        }
         if (!untestable.empty()) {
             std::cout << "[   NOTE   ] " << c.name << " not tried: " << untestable << "\n";
             continue;
         }
-        const Outcome r = run(withImg(folder));
+        const Outcome r = run(withImg(folder), "", true);
         ASSERT_EQ(r.status, 0) << r.err;
         if (c.reason.empty()) {
             EXPECT_EQ(r.err, "");
