@@ -148,6 +148,18 @@ bool Hidden(uint32_t p)
            p == 0x2029 || p == 0xFEFF;
 }
 
+// The usual short escapes, and the backslash that starts them all.
+const char* NamedEscape(uint32_t point)
+{
+    switch (point) {
+    case '\\': return "\\\\";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 std::string Shown(const std::string& text, size_t limit)
@@ -158,25 +170,16 @@ std::string Shown(const std::string& text, size_t limit)
     while (at < text.size() && at < limit) {
         uint32_t point = 0;
         const size_t length = Utf8At(text, at, &point);
-        if (length == 0 || at + length > limit) {
-            if (length != 0)
-                break;  // a character that would not fit whole
+        if (length != 0 && at + length > limit)
+            break;  // a character that would not fit whole
+        if (length == 0) {
             const unsigned char c = static_cast<unsigned char>(text[at]);
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];
             at++;
-        } else if (point == '\\') {
-            out += "\\\\";
-            at++;
-        } else if (point == '\n') {
-            out += "\\n";
-            at++;
-        } else if (point == '\r') {
-            out += "\\r";
-            at++;
-        } else if (point == '\t') {
-            out += "\\t";
+        } else if (const char* named = NamedEscape(point)) {
+            out += named;
             at++;
         } else if (Hidden(point)) {
             char escaped[16];
