@@ -170,6 +170,24 @@ inline size_t ChunkAt(const std::string& png, const std::string& type)
     return std::string::npos;
 }
 
+// The picture with `chunk` put in before chunk `type`.
+inline std::string WithChunkBefore(std::string png, const std::string& type, const std::string& chunk)
+{
+    return png.insert(ChunkAt(png, type), chunk);
+}
+
+// The picture with its image data changed by `change`, the checksum mended
+// to match (damage that only decoding finds).
+inline std::string WithImageData(std::string png, const std::function<void(std::string&)>& change)
+{
+    const size_t at = ChunkAt(png, "IDAT");
+    const size_t length = (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                          (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    std::string data = png.substr(at + 8, length);
+    change(data);
+    return png.replace(at, 12 + length, Chunk("IDAT", data));
+}
+
 // --- the table ---
 
 namespace fs = std::filesystem;

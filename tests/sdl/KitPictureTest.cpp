@@ -147,6 +147,47 @@ INSTANTIATE_TEST_SUITE_P(KitPictureTable, KitPictureFileTest,
                          ::testing::Range<size_t>(0, picture_cases::Cases().size()),
                          [](const auto& info) { return picture_cases::NameOf(info.param); });
 
+// What only the decoder can find (compressed data that does not inflate,
+// under good checksums) and what it only warns about: still the kit's one
+// line, or none, and never the decoder's own. (Only decoding finds such
+// damage, so the headless kit, which does not decode, gives the header's
+// size for the first.)
+TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
+{
+    using namespace picture_cases;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width, height;
+        const char* says;  // how the line starts after the path; "" = no line
+    } cases[] = {
+        {"stored block lengths disagree",
+         WithImageData(Rgba(7, 5), [](std::string& data) { data[5] ^= 0x5A; }), 0, 0,
+         " not loaded: cannot be decoded: "},
+        {"transparency chunk beside an alpha channel",
+         WithChunkBefore(Rgba(7, 5), "IDAT", Chunk("tRNS", std::string(6, '\0'))), 7, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / (std::string(c.name) + ".png")).string();
+        Write(path, c.bytes);
+        ::testing::internal::CaptureStderr();
+        const ImageHandle image = LoadImage(path.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        int width = -1, height = -1;
+        GetImageSize(image, &width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        if (*c.says == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            const std::string start = "lanewarden: picture \"" + path + "\"" + c.says;
+            EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
 TEST_F(KitPictureTest, RelativePathsAreReadFromTheFolderHoldingImg)
 {
     // The working directory has an img/ folder: relative paths start there.

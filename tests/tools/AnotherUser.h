@@ -12,7 +12,11 @@ public:
         if (geteuid() != 0)
             return;
         constexpr uid_t nobody = 65534;
-        changed_ = setegid(nobody) == 0 && seteuid(nobody) == 0;
+        if (setegid(nobody) != 0)
+            return;
+        changed_ = seteuid(nobody) == 0;
+        if (!changed_)
+            (void)setegid(0);
     }
     ~AnotherUser()
     {

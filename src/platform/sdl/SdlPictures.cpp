@@ -2,6 +2,8 @@
 // shared by all their handles, plain, turned and faded draws, and boxes.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -129,36 +131,87 @@ bool MakeReady(SdlPicture& picture)
     return picture.ready;
 }
 
-// Decodes one file into 32-bit ARGB (SDL's fast blending format), once the
-// picture reader has checked it whole. A file that cannot be read, checked
-// or decoded still makes a picture: it draws nothing, measures 0 x 0 and is
-// named once on standard error, in the same words the headless kit uses.
-SdlPicture Decode(const std::string& path)
+// Names a picture the game cannot use, once, in the words every kit uses;
+// it then draws nothing and measures 0 x 0.
+void Refuse(SdlPicture& picture, const std::string& file, const std::string& reason)
+{
+    std::fprintf(stderr, "lanewarden: %s\n", PictureNotLoaded(picture.path, file, reason).c_str());
+    picture.width = 0;
+    picture.height = 0;
+}
+
+// Reads and checks one file: its size, and the bytes to decode (empty if
+// the file was refused).
+SdlPicture Open(const std::string& path, std::vector<unsigned char>* bytes)
 {
     SdlPicture picture;
     picture.path = path;
     const std::string file = Resolve(path);
-    auto fail = [&](const std::string& reason) {
-        std::fprintf(stderr, "lanewarden: %s\n", PictureNotLoaded(path, file, reason).c_str());
+    PictureFile checked = ReadPictureFile(file);
+    if (!checked.error.empty()) {
+        Refuse(picture, file, checked.error);
         return picture;
-    };
+    }
+    picture.width = checked.width;
+    picture.height = checked.height;
+    *bytes = std::move(checked.bytes);
+    return picture;
+}
 
-    const PictureFile checked = ReadPictureFile(file);
-    if (!checked.error.empty())
-        return fail(checked.error);
-    SDL_RWops* bytes = SDL_RWFromConstMem(checked.bytes.data(), static_cast<int>(checked.bytes.size()));
-    SDL_Surface* decoded = bytes ? IMG_LoadTyped_RW(bytes, 1, "PNG") : nullptr;
-    if (!decoded)
-        return fail(std::string("cannot be decoded: ") + (bytes ? IMG_GetError() : SDL_GetError()));
+// The decoder behind SDL_image (libpng) writes its own warnings and errors
+// on standard error, where the kit's one line per picture is meant to be
+// all. Standard error goes nowhere while a picture decodes; the returned
+// descriptor (-1 if nothing changed) puts it back. It is the whole
+// process's: decoders on several threads would share one quiet spell, with
+// the kit's own lines written after it.
+int QuietenStderr()
+{
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int none = open("/dev/null", O_WRONLY);
+    const bool quiet = saved >= 0 && none >= 0 && dup2(none, 2) >= 0;
+    if (none >= 0)
+        close(none);
+    if (!quiet && saved >= 0) {
+        close(saved);
+        return -1;
+    }
+    return saved;
+}
+
+void RestoreStderr(int saved)
+{
+    if (saved < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
+
+// Decodes checked bytes into 32-bit ARGB (SDL's fast blending format).
+void Decode(SdlPicture& picture, const std::vector<unsigned char>& bytes)
+{
+    if (bytes.empty())
+        return;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const int stderrSaved = QuietenStderr();
+    SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+    RestoreStderr(stderrSaved);
+    if (!decoded) {
+        Refuse(picture, Resolve(picture.path),
+               std::string("cannot be decoded: ") + (stream ? IMG_GetError() : SDL_GetError()));
+        return;
+    }
     SDL_Surface* argb = ToArgb(decoded);
     SDL_FreeSurface(decoded);
-    if (!argb)
-        return fail(std::string("cannot be converted: ") + SDL_GetError());
+    if (!argb) {
+        Refuse(picture, Resolve(picture.path), std::string("cannot be converted: ") + SDL_GetError());
+        return;
+    }
     picture.pixels = argb;
     picture.width = argb->w;
     picture.height = argb->h;
     picture.opaque = AllOpaque(argb);
-    return picture;
 }
 
 // The picture of a handle, with its texture made; null if it draws nothing.
@@ -220,8 +273,12 @@ ImageHandle LoadImage(const char* path)
     if (found != sdlKit.pictureByPath.end()) {
         index = found->second;
     } else {
+        // A file that cannot be read, checked or decoded still makes a
+        // picture: it draws nothing and measures 0 x 0.
         index = static_cast<int>(sdlKit.pictures.size());
-        sdlKit.pictures.push_back(Decode(given));
+        std::vector<unsigned char> bytes;
+        sdlKit.pictures.push_back(Open(given, &bytes));
+        Decode(sdlKit.pictures.back(), bytes);
         sdlKit.pictureByPath.emplace(given, index);
         MakeReady(sdlKit.pictures.back());
     }
