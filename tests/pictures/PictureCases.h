@@ -292,6 +292,15 @@ inline const std::vector<PictureCase>& Cases()
          "its header gives a size of 1 x 8193; each side must be 1 to 8192"},
         {"IllegalBitDepth", Bytes([](int w, int h) { return WithHeaderDepth(Rgba(w, h), 4, 2); }),
          "its header gives bit depth 4 with colour type 2, which PNG does not allow"},
+        {"HugeFile",
+         [](const std::string& path, int w, int h) {
+             // Sparse: the file takes no room, its size alone is refused.
+             Write(path, Rgba(w, h));
+             std::error_code error;
+             fs::resize_file(path, 64ull * 1024 * 1024 + 1, error);
+             return error ? "cannot make a large file: " + error.message() : std::string();
+         },
+         "file larger than 64 MB"},
         {"Directory",
          [](const std::string& path, int, int) {
              std::error_code error;

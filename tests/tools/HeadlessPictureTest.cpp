@@ -103,6 +103,20 @@ TEST_F(HeadlessPictureTest, PicturesUpToTheSizeBoundLoad)
     }
 }
 
+// A pipe would block the reader for ever (or a device never end): refused
+// at once, as what it is.
+TEST_F(HeadlessPictureTest, ANamedPipeIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+    int width = -1, height = -1;
+    load("pipe.png", &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(headlessKit.pictureErrors,
+              std::vector<std::string>{"picture \"img/pipe.png\" (" + (dir / "pipe.png").string() +
+                                       ") not loaded: not a regular file"});
+}
+
 TEST_F(HeadlessPictureTest, EachFileIsReadOnceAndNamedOnce)
 {
     // Loaded three times, read and reported once; a later read of sizes
