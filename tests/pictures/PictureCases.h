@@ -239,8 +239,11 @@ inline const std::vector<PictureCase>& Cases()
         {"GreyEightBit", Good({0, 8, false, 0x99}), "", 0x999999},
         {"GreySixteenBit", Good({0, 16, false, 0x99}), "", 0x999999},
         {"GreyOneBit", Good({0, 1, false, 0xFF}), "", 0xFFFFFF},
+        {"GreyFourBit", Good({0, 4, false, 0x99}), "", 0x999999},
         {"GreyAndAlpha", Good({4, 8, false, 0xFF, 0, 0, 0x00}), "", 0x323232},
+        {"GreyAndAlphaSixteenBit", Good({4, 16, false, 0x99, 0, 0, 0xFF}), "", 0x999999},
         {"PaletteEightBit", Good({3, 8, false, 0xCC, 0x33, 0x66}), "", 0xCC3366},
+        {"PaletteTwoBit", Good({3, 2, false, 0x33, 0xCC, 0x66}), "", 0x33CC66},
         {"PaletteFourBitClear", Good({3, 4, false, 0xCC, 0x33, 0x66, 0x00}), "", 0x323232},
         {"Interlaced", Good({6, 8, true}), "", 0x3366CC},
         // Refused before any pixel is decoded.

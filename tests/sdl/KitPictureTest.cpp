@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <set>
 
 #include "pictures/PictureCases.h"
@@ -101,51 +102,50 @@ TEST_F(KitPictureTest, MissingFileSaysWhyAndDrawsNothing)
 // The shared table of good and broken files: each loads at its size and
 // draws its colours, or is 0 x 0, draws nothing and is named in exactly one
 // line (the decoder says nothing of its own), in the words every kit uses.
-class KitPictureFileTest : public KitPictureTest, public ::testing::WithParamInterface<size_t> {};
-
-TEST_P(KitPictureFileTest, LoadsAtItsSizeOrIsOneLineAndNothing)
+// One window for the whole table: window tests take the display in turn.
+TEST_F(KitPictureTest, TheTableOfFilesLoadsAtItsSizesOrIsOneLineAndNothing)
 {
-    const picture_cases::PictureCase& c = picture_cases::Cases()[GetParam()];
-    const std::string path = (dir / (std::string(c.name) + ".png")).string();
-    const std::string unmade = c.make(path, 7, 5);
-    if (!unmade.empty())
-        GTEST_SKIP() << unmade;
-    const std::string untestable = picture_cases::Untestable(c, path);
-    if (!untestable.empty())
-        GTEST_SKIP() << untestable;
+    for (const picture_cases::PictureCase& c : picture_cases::Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / (std::string(c.name) + ".png")).string();
+        std::string untried = c.make(path, 7, 5);
+        if (untried.empty())
+            untried = picture_cases::Untestable(c, path);
+        if (!untried.empty()) {
+            std::cout << "[   NOTE   ] " << c.name << " not tried: " << untried << "\n";
+            continue;
+        }
 
-    ::testing::internal::CaptureStderr();
-    const ImageHandle image = LoadImage(path.c_str());
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    int width = -1, height = -1;
-    GetImageSize(image, &width, &height);
+        ::testing::internal::CaptureStderr();
+        const ImageHandle image = LoadImage(path.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        int width = -1, height = -1;
+        GetImageSize(image, &width, &height);
 
-    FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
-    DrawImage(10, 10, image, true);
-    DrawImageRotated(60, 60, 0, 0, 2.0, 0.5, image, true, false, false);
-    readBack();
-    if (c.reason.empty()) {
-        EXPECT_EQ(err, "");
-        EXPECT_EQ(width, 7);
-        EXPECT_EQ(height, 5);
-        const Rgb colour{static_cast<int>(c.overGrey >> 16), static_cast<int>((c.overGrey >> 8) & 255),
-                         static_cast<int>(c.overGrey & 255)};
-        for (const auto& [x, y] : {std::pair{10, 10}, {16, 14}, {13, 12}})
-            EXPECT_TRUE(Near(pixel(x, y), colour, 1)) << x << ", " << y;
-        EXPECT_TRUE(Near(pixel(17, 12), Grey));
-        EXPECT_TRUE(Near(pixel(13, 15), Grey));
-    } else {
-        EXPECT_EQ(width, 0);
-        EXPECT_EQ(height, 0);
-        EXPECT_EQ(err, "lanewarden: picture \"" + path + "\" not loaded: " + c.reason + "\n");
-        for (int p : {10, 13, 60, 64})
-            EXPECT_TRUE(Near(pixel(p, p), Grey)) << p;
+        ClearScreen();
+        FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+        DrawImage(10, 10, image, true);
+        DrawImageRotated(60, 60, 0, 0, 2.0, 0.5, image, true, false, false);
+        readBack();
+        if (c.reason.empty()) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(width, 7);
+            EXPECT_EQ(height, 5);
+            const Rgb colour{static_cast<int>(c.overGrey >> 16), static_cast<int>((c.overGrey >> 8) & 255),
+                             static_cast<int>(c.overGrey & 255)};
+            for (const auto& [x, y] : {std::pair{10, 10}, {16, 14}, {13, 12}})
+                EXPECT_TRUE(Near(pixel(x, y), colour, 1)) << x << ", " << y;
+            EXPECT_TRUE(Near(pixel(17, 12), Grey));
+            EXPECT_TRUE(Near(pixel(13, 15), Grey));
+        } else {
+            EXPECT_EQ(width, 0);
+            EXPECT_EQ(height, 0);
+            EXPECT_EQ(err, "lanewarden: picture \"" + path + "\" not loaded: " + c.reason + "\n");
+            for (int p : {10, 13, 60, 64})
+                EXPECT_TRUE(Near(pixel(p, p), Grey)) << p;
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(KitPictureTable, KitPictureFileTest,
-                         ::testing::Range<size_t>(0, picture_cases::Cases().size()),
-                         [](const auto& info) { return picture_cases::NameOf(info.param); });
 
 // What only the decoder can find (compressed data that does not inflate,
 // under good checksums) and what it only warns about: still the kit's one
