@@ -6,7 +6,7 @@
 #include <iostream>
 #include <set>
 
-#include "pictures/PictureCases.h"
+#include "support/PictureCases.h"
 #include "platform/sdl/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pictures/PictureCases.h"
+#include "support/PictureCases.h"
 #include "platform/headless/HeadlessKit.h"
 #include "tools/AnotherUser.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/PictureCases.h"
+#include "support/PictureCases.h"
 #include "tools/AnotherUser.h"
 #include "tools/Json.h"
 
