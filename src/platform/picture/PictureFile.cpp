@@ -139,8 +139,18 @@ std::string CheckZlibHeader(unsigned cmf, unsigned flg)
     return "";
 }
 
+// The system's reason in the same words on every system (Windows words its
+// own messages otherwise).
 std::string SystemReason(const std::error_code& error)
 {
+    if (error == std::errc::no_such_file_or_directory)
+        return "No such file or directory";
+    if (error == std::errc::permission_denied)
+        return "Permission denied";
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "Too many levels of symbolic links";
+    if (error == std::errc::not_a_directory)
+        return "Not a directory";
     return error.message();
 }
 
@@ -253,7 +263,7 @@ PictureFile ReadPictureFile(const std::string& path)
 
     FILE* stream = std::fopen(path.c_str(), "rb");
     if (!stream) {
-        picture.error = std::strerror(errno);
+        picture.error = SystemReason(std::error_code(errno, std::generic_category()));
         return picture;
     }
     // One byte more than the size, to see a file that grew meanwhile.
