@@ -11,7 +11,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_SANI
 cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
 build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir build-tests --output-on-failure --timeout 300
 fi
 exec ctest --test-dir build-tests --output-on-failure --timeout 300
