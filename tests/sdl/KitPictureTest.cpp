@@ -148,8 +148,8 @@ TEST_F(KitPictureTest, TheTableOfFilesLoadsAtItsSizesOrIsOneLineAndNothing)
 }
 
 // What only the decoder can find (compressed data that does not inflate,
-// under good checksums) and what it only warns about: still the kit's one
-// line, or none, and never the decoder's own. (Only decoding finds such
+// under good checksums), and a chunk one decoder only warns about while
+// another refuses the file: the kit's one line, never the decoder's own. (Only decoding finds such
 // damage, so the headless kit, which does not decode, gives the header's
 // size for the first.)
 TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
@@ -164,8 +164,11 @@ TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
         {"stored block lengths disagree",
          WithImageData(Rgba(7, 5), [](std::string& data) { data[5] ^= 0x5A; }), 0, 0,
          " not loaded: cannot be decoded: "},
+        // libpng only warns; stb_image refuses it. The reader refuses it
+        // first, so every build says the same.
         {"transparency chunk beside an alpha channel",
-         WithChunkBefore(Rgba(7, 5), "IDAT", Chunk("tRNS", std::string(6, '\0'))), 7, 5, ""},
+         WithChunkBefore(Rgba(7, 5), "IDAT", Chunk("tRNS", std::string(6, '\0'))), 0, 0,
+         " not loaded: its transparency chunk (tRNS) comes with an alpha channel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,6 +214,10 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
             for (uint32_t i = 0; i < length && zlibHeadBytes < 2; i++)
                 zlibHead[zlibHeadBytes++] = d[i];
             data = true;
+        } else if (name == "tRNS" && (colourType == 4 || colourType == 6)) {
+            // PNG forbids it beside an alpha channel; libpng only warns, but
+            // stb_image (the Windows and browser builds) refuses the file.
+            return "its transparency chunk (tRNS) comes with an alpha channel, which PNG does not allow";
         } else if (name == "IEND") {
             end = true;
         } else if (type[0] & 0x20) {
