@@ -12,8 +12,10 @@ for option in "$@"; do
   case $option in
     --tests)
       # A virtual X server and key events for the window tests; Xlib for the
-      # end-to-end tests' screenshots and close request.
-      packages+=(xvfb xauth xdotool libx11-dev) ;;
+      # end-to-end tests' screenshots and close request; a small window
+      # manager with real fullscreen, focus and close for the tests that
+      # play under one.
+      packages+=(xvfb xauth xdotool libx11-dev openbox) ;;
     --web)
       # The browser build: Emscripten, and apt-get source for SDL's sources.
       packages+=(emscripten python3 dpkg-dev) ;;

@@ -168,7 +168,7 @@ void GameWindowTest::SetUp()
     ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is missing: scripts/install-deps.sh --tests";
 
     std::string error;
-    ASSERT_TRUE(StartXvfb(&server, 1920, 1080, &error)) << error;
+    ASSERT_TRUE(StartXvfb(&server, screenWidth, screenHeight, &error)) << error;
     XSetErrorHandler(IgnoreXErrors);
     display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr) << "cannot open " << server.display;
@@ -225,38 +225,60 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
     ASSERT_GT(game, 0) << error;
     window = 0;
 
-    // The game's top-level window, found by its process id once it is shown.
+    // The game's window, found by its process id once it is shown: a child
+    // of the root, or under a window manager inside the frame it added.
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    std::function<Window(Window, int)> find = [&](Window parent, int depth) -> Window {
+        Window root, up, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(display, parent, &root, &up, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count && found == 0; i++) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == game)
+                found = children[i];
+            if (data)
+                XFree(data);
+            if (found == 0 && depth > 1)
+                found = find(children[i], depth - 1);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    };
     const double end = Now() + 20.0;
     while (Now() < end && window == 0) {
-        Window root = DefaultRootWindow(display), parent, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && window == 0; i++) {
-                XWindowAttributes attributes;
-                if (!XGetWindowAttributes(display, children[i], &attributes) ||
-                    attributes.map_state != IsViewable)
-                    continue;
-                Atom type;
-                int format;
-                unsigned long items, after;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL,
-                                       &type, &format, &items, &after, &data) == Success &&
-                    data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == game)
-                    window = children[i];
-                if (data)
-                    XFree(data);
-            }
-            if (children)
-                XFree(children);
-        }
+        window = find(DefaultRootWindow(display), underWindowManager ? 3 : 1);
         if (window == 0) {
             int status;
             ASSERT_FALSE(WaitFor(game, 0.05, &status)) << "the game ended at once:\n" << gameStderr();
         }
     }
     ASSERT_NE(window, 0u) << "no game window shown; stderr:\n" << gameStderr();
+    if (underWindowManager) {
+        // The window manager gives a new window focus.
+        const double focusEnd = Now() + 20.0;
+        Window focus = 0;
+        int revert;
+        while (Now() < focusEnd) {
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == window)
+                break;
+            Sleep(0.05);
+        }
+        ASSERT_EQ(focus, window) << "the game's window never got focus";
+        return;
+    }
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     ASSERT_EQ(attributes.width, 1920);
@@ -355,11 +377,21 @@ void GameWindowTest::xdotool(const std::vector<std::string>& args)
     EXPECT_EQ(status, 0) << "xdotool " << args[0] << " failed";
 }
 
-void GameWindowTest::hold(const std::string& key, double seconds)
+Shot GameWindowTest::holdUntil(const std::string& key, double seconds,
+                               const std::function<bool(const Shot&)>& ok, bool* held)
 {
     xdotool({"keydown", key});
-    Sleep(seconds);
+    Shot shot = shootUntil(seconds, ok, held);
     xdotool({"keyup", key});
+    return shot;
+}
+
+std::optional<int> GameWindowTest::quitWithEnd(double seconds)
+{
+    xdotool({"keydown", "End"});
+    std::optional<int> status = waitExit(seconds);
+    xdotool({"keyup", "End"});
+    return status;
 }
 
 void GameWindowTest::requestClose()
@@ -375,11 +407,60 @@ void GameWindowTest::requestClose()
     XFlush(display);
 }
 
+namespace {
+
+// Two shots of the play field differ outside the ship's box: a frame passed.
+bool FramesDiffer(const Shot& a, const Shot& b, const Found& ship, const Picture& picture)
+{
+    if (a.width != b.width || a.height != b.height)
+        return true;
+    int differing = 0;
+    for (int y = field::ShipMinY; y < std::min(a.height, field::ShipMaxY + picture.height); y += 8)
+        for (int x = 0; x < a.width; x += 8) {
+            if (x >= ship.x && x < ship.x + picture.width && y >= ship.y && y < ship.y + picture.height)
+                continue;
+            if (!Near(a.at(x, y), b.at(x, y), 12) && ++differing >= 20)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double seconds)
+{
+    std::optional<Found> last;
+    Shot lastShot;
+    bool held = false;
+    shootUntil(seconds, [&](const Shot& s) {
+        const std::optional<Found> now =
+            FindPicture(s, ship, field::ShipMinX, field::ShipMinY, field::ShipMaxX, field::ShipMaxY, 0.8);
+        const bool rest = now && last && now->x == last->x && now->y == last->y &&
+                          FramesDiffer(lastShot, s, *now, ship);
+        last = now;
+        lastShot = s;
+        return rest;
+    }, &held);
+    EXPECT_TRUE(held) << "the ship did not come to rest";
+    if (!held)
+        return std::nullopt;
+    return last;
+}
+
 ::testing::AssertionResult GameWindowTest::looksLikeTitle(const Shot& shot) const
+{
+    return looksLikeTitle(shot, Box{0, 0, field::Width, field::Height});
+}
+
+::testing::AssertionResult GameWindowTest::looksLikeTitle(const Shot& shot, const Box& box) const
 {
     static const Picture back = LoadPicture(img("Title.png"));
     if (back.rgba.empty())
         return ::testing::AssertionFailure() << "img/Title.png unreadable";
+    if (shot.width < box.x + box.width || shot.height < box.y + box.height)
+        return ::testing::AssertionFailure() << "a shot of " << shot.width << " x " << shot.height
+                                             << " cannot hold the picture at " << box.x << ", "
+                                             << box.y << ", " << box.width << " x " << box.height;
     // Above and below the title text (drawn at y 300, 480 high).
     const int bands[][2] = {{20, 280}, {800, 1060}};
     for (const auto& band : bands) {
@@ -395,13 +476,50 @@ void GameWindowTest::requestClose()
             }
         const Rgb want{static_cast<int>(r / static_cast<double>(n)), static_cast<int>(g / static_cast<double>(n)),
                        static_cast<int>(b / static_cast<double>(n))};
-        const Rgb got = shot.meanColour(0, band[0], shot.width, band[1]);
+        const int y1 = box.y + band[0] * box.height / field::Height;
+        const int y2 = box.y + band[1] * box.height / field::Height;
+        const Rgb got = shot.meanColour(box.x, y1, box.x + box.width, y2);
         // The star layers brighten the band a little.
         if (!Near(got, want, 8))
             return ::testing::AssertionFailure()
-                   << "rows " << band[0] << ".." << band[1] << " average (" << got.r << ", "
+                   << "rows " << y1 << ".." << y2 << " average (" << got.r << ", "
                    << got.g << ", " << got.b << "), the title's back layer (" << want.r << ", "
                    << want.g << ", " << want.b << ")";
     }
+    // The bars, a pixel clear of the picture's edges that scaling blends.
+    const int bars[][4] = {{0, 0, shot.width, box.y - 1},
+                           {0, box.y + box.height + 1, shot.width, shot.height},
+                           {0, 0, box.x - 1, shot.height},
+                           {box.x + box.width + 1, 0, shot.width, shot.height}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= bar[0] || bar[3] <= bar[1])
+            continue;
+        const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
+        if (luma > 2.0)
+            return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. "
+                                                 << bar[2] << ", " << bar[3]
+                                                 << " is not black: mean " << luma;
+    }
     return ::testing::AssertionSuccess();
+}
+
+bool GameWindowTest::titleTextShown(const Shot& shot, const Box& box) const
+{
+    static const Picture text = LoadPicture(img("TitleText.png"));
+    double want = 0, got = 0;
+    long n = 0;
+    for (const Picture::Dot& d : text.opaque) {
+        if (d.colour.r + d.colour.g + d.colour.b <= 3 * 150)
+            continue;
+        const int x = box.x + (field::TitleTextX + d.x) * box.width / field::Width;
+        const int y = box.y + (field::TitleTextY + d.y) * box.height / field::Height;
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+            return false;
+        const Rgb c = shot.at(x, y);
+        got += (c.r + c.g + c.b) / 3.0;
+        want += (d.colour.r + d.colour.g + d.colour.b) / 3.0;
+        n++;
+    }
+    // Scaling down blurs the letters' edges a little.
+    return n > 0 && got > 0.8 * want;
 }

@@ -67,6 +67,21 @@ struct Found {
 std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2,
                                  int y2, double share = 0.85);
 
+// Where the game's logical 1920 x 1080 picture is shown in a shot of its
+// window: scaled into this box, with black bars around it.
+struct Box {
+    int x, y, width, height;
+};
+
+// The field as the game draws it, in logical pixels.
+namespace field {
+constexpr int Width = 1920, Height = 1080;
+// The ship's start and the corners it can reach.
+constexpr int ShipStartX = 200, ShipStartY = 508;
+constexpr int ShipMinX = 50, ShipMaxX = 1000, ShipMinY = 150, ShipMaxY = 866;
+constexpr int TitleTextX = 210, TitleTextY = 300;
+}  // namespace field
+
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -88,24 +103,46 @@ protected:
 
     // xdotool with the game's display; fails the test when it fails.
     void xdotool(const std::vector<std::string>& args);
-    // Holds a key (xdotool key name) for `seconds`: the game reads held
-    // keys once a frame, so a tap shorter than a frame could be missed.
-    void hold(const std::string& key, double seconds = 0.2);
+    // Holds a key (xdotool key name) until a shot shows its effect, at most
+    // `seconds`. The game reads held keys once a frame, and a busy machine
+    // can make a frame late: a key held for a fixed time could be down and
+    // up again before the game looks.
+    Shot holdUntil(const std::string& key, double seconds, const std::function<bool(const Shot&)>& ok,
+                   bool* held);
+    // Holds End until the game has ended; its exit status as waitExit's.
+    std::optional<int> quitWithEnd(double seconds = 10.0);
     // What a window manager sends when the player closes the window.
     void requestClose();
 
+    // The ship drawn with `ship` once it has stopped: two shots of different
+    // frames (the backdrop scrolls every play frame) with the ship in the
+    // same place show a frame in which it did not move, so the game has
+    // seen every key event sent before. Fails the test when it does not
+    // come to rest.
+    std::optional<Found> awaitShipAtRest(const Picture& ship, double seconds = 10.0);
+
     // The title's scrolling back layer wraps sideways, so each band of rows
     // keeps its mean colour whatever the scroll: a band outside the title
-    // text looks like the same rows of img/Title.png.
+    // text looks like the same rows of img/Title.png. `box` is where the
+    // picture is shown; around it the bars must be black.
     ::testing::AssertionResult looksLikeTitle(const Shot& shot) const;
+    ::testing::AssertionResult looksLikeTitle(const Shot& shot, const Box& box) const;
+    // Whether the title's text is drawn at full strength in `box`.
+    bool titleTextShown(const Shot& shot, const Box& box) const;
 
     std::string img(const std::string& name) const;
 
+    // The Xvfb screen's size; a fixture may change it before SetUp.
+    int screenWidth = 1920, screenHeight = 1080;
+    // Under a window manager the game's window sits in a frame, may have
+    // any size and gets keys once it has focus; on the bare server it
+    // fills the screen and keys go where the pointer is.
+    bool underWindowManager = false;
     XServer server;
     _XDisplay* display = nullptr;
     std::filesystem::path dir;  // per-test scratch folder
     pid_t game = -1;
-    unsigned long window = 0;  // the game's X window
+    unsigned long window = 0;  // the game's X window (inside a frame under a window manager)
     std::string stderrPath;
     int unmetShots = 0;  // shots kept when a wait ran out
 };
