@@ -174,8 +174,9 @@ void GameWindowTest::SetUp()
     ASSERT_NE(display, nullptr) << "cannot open " << server.display;
 
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          ("lanewarden-e2e-" + std::to_string(getpid()) + "-" + info->name());
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = std::filesystem::temp_directory_path() / ("lanewarden-e2e-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     stderrPath = (dir / "stderr.txt").string();

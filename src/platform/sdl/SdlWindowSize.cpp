@@ -8,22 +8,35 @@
 
 namespace {
 
+// The desktop's usable area less the window manager's frame, for the
+// window's own pixels; false when SDL cannot tell.
+bool UsableArea(SDL_Rect* usable)
+{
+    // The window manager tells the frame it adds in a property change that
+    // may still wait in the queue, just after the window is shown.
+    if (sdlKit.window)
+        SDL_PumpEvents();
+    const int display = sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0;
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), usable) != 0)
+        return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sdlKit.window && SDL_GetWindowBordersSize(sdlKit.window, &top, &left, &bottom, &right) == 0) {
+        usable->x += left;
+        usable->y += top;
+        usable->w -= left + right;
+        usable->h -= top + bottom;
+    }
+    return usable->w > 0 && usable->h > 0;
+}
+
 // The largest size of the logical aspect that fits the desktop's usable
-// area, and never more than the logical size itself.
+// area with the window's frame, and never more than the logical size.
 void FitWindowSize(int* width, int* height)
 {
     *width = sdlKit.logicalWidth;
     *height = sdlKit.logicalHeight;
     SDL_Rect usable;
-    int display = sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0;
-    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0)
-        return;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (sdlKit.window && SDL_GetWindowBordersSize(sdlKit.window, &top, &left, &bottom, &right) == 0) {
-        usable.w -= left + right;
-        usable.h -= top + bottom;
-    }
-    if (usable.w <= 0 || usable.h <= 0 || (*width <= usable.w && *height <= usable.h))
+    if (!UsableArea(&usable) || (*width <= usable.w && *height <= usable.h))
         return;
     const long long lw = sdlKit.logicalWidth, lh = sdlKit.logicalHeight;
     if (usable.w * lh <= usable.h * lw) {
@@ -49,7 +62,8 @@ bool SdlIsFullscreen()
     return sdlKit.window && (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-// The window keeps the logical size where the desktop holds it.
+// The window keeps the logical size where the desktop holds it, centred
+// with its frame, so the title bar stays on the screen.
 void SdlSizeWindow()
 {
     if (!sdlKit.window || SdlIsFullscreen())
@@ -57,7 +71,12 @@ void SdlSizeWindow()
     int width, height;
     FitWindowSize(&width, &height);
     SDL_SetWindowSize(sdlKit.window, width, height);
-    SDL_SetWindowPosition(sdlKit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_Rect usable;
+    if (UsableArea(&usable))
+        SDL_SetWindowPosition(sdlKit.window, usable.x + std::max(0, (usable.w - width) / 2),
+                              usable.y + std::max(0, (usable.h - height) / 2));
+    else
+        SDL_SetWindowPosition(sdlKit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlToggleFullscreen()
@@ -71,8 +90,15 @@ void SdlToggleFullscreen()
     }
     SDL_SetWindowFullscreen(sdlKit.window, 0);
     // Back at the size it had: without a window manager to restore it, the
-    // window and SDL's idea of its size would part ways.
-    if (sdlKit.windowedWidth > 0 && sdlKit.windowedHeight > 0)
+    // window and SDL's idea of its size would part ways. A size too large
+    // for the desktop is no window size (SDL may still report the screen's
+    // size from a switch the window manager had not finished): fit the
+    // window anew.
+    SDL_Rect usable;
+    const bool fits = sdlKit.windowedWidth > 0 && sdlKit.windowedHeight > 0 &&
+                      (!UsableArea(&usable) ||
+                       (sdlKit.windowedWidth <= usable.w && sdlKit.windowedHeight <= usable.h));
+    if (fits)
         SDL_SetWindowSize(sdlKit.window, sdlKit.windowedWidth, sdlKit.windowedHeight);
     else
         SdlSizeWindow();

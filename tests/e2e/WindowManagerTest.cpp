@@ -1,0 +1,501 @@
+// The built game under a real window manager (openbox, which keeps the
+// EWMH rules a desktop's window manager keeps): fullscreen as the window
+// manager does it, the frame it adds, its close request and its focus.
+// Each test has its own Xvfb and its own openbox.
+#include "GameWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib's macro names clash with gtest's parameterised tests.
+#undef None
+#undef Bool
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace field;
+
+// Where the kit shows the logical picture in a window of this size: as
+// large as fits, centred, the same aspect.
+Box Letterbox(int width, int height)
+{
+    Box box{0, 0, width, height};
+    if (static_cast<long long>(width) * Height > static_cast<long long>(height) * Width)
+        box.width = (height * Width + Height / 2) / Height;
+    else
+        box.height = (width * Height + Width / 2) / Width;
+    box.x = (width - box.width) / 2;
+    box.y = (height - box.height) / 2;
+    return box;
+}
+
+// Black bars around the box, and the picture in every quarter of it: a
+// picture drawn unscaled into a smaller window spills into the bars, and
+// one drawn unscaled into a larger window leaves part of the box black.
+::testing::AssertionResult PictureFills(const Shot& shot, const Box& box)
+{
+    const int bars[][4] = {{0, 0, shot.width, box.y - 1},
+                           {0, box.y + box.height + 1, shot.width, shot.height},
+                           {0, 0, box.x - 1, shot.height},
+                           {box.x + box.width + 1, 0, shot.width, shot.height}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= bar[0] || bar[3] <= bar[1])
+            continue;
+        const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
+        if (luma > 2.0)
+            return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. "
+                                                 << bar[2] << ", " << bar[3] << " is not black: mean " << luma;
+    }
+    const int halfWidth = box.width / 2, halfHeight = box.height / 2;
+    for (int qy = 0; qy < 2; qy++)
+        for (int qx = 0; qx < 2; qx++) {
+            const int x = box.x + qx * halfWidth, y = box.y + qy * halfHeight;
+            const double luma = shot.meanLuma(x, y, x + halfWidth, y + halfHeight);
+            if (luma < 4.0)
+                return ::testing::AssertionFailure() << "the picture's quarter at " << x << ", " << y
+                                                     << " is black: mean " << luma;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The openbox settings the tests rely on, whatever the machine's own.
+constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
+}  // namespace
+
+class WindowManagerTest : public GameWindowTest {
+protected:
+    WindowManagerTest()
+    {
+        // A 16:10 screen: fullscreen shows bars above and below, and the
+        // window fits at the logical size with its frame.
+        screenWidth = 2560;
+        screenHeight = 1600;
+        underWindowManager = true;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(GameWindowTest::SetUp());
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(FindProgram("openbox").empty()) << "openbox is missing: scripts/install-deps.sh --tests";
+        const std::string config = (dir / "rc.xml").string();
+        std::ofstream(config) << OpenboxConfig;
+        SpawnOptions o;
+        o.argv = {FindProgram("openbox"), "--config-file", config, "--sm-disable"};
+        o.env = {{"DISPLAY", server.display},
+                 {"HOME", dir.string()},
+                 {"XDG_CONFIG_HOME", (dir / "config").string()},
+                 {"XDG_CACHE_HOME", (dir / "cache").string()}};
+        o.stdoutPath = (dir / "openbox.txt").string();
+        o.stderrPath = (dir / "openbox.txt").string();
+        std::string error;
+        windowManager = Spawn(o, &error);
+        ASSERT_GT(windowManager, 0) << error;
+        // The window manager is in charge once it names itself on the root.
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const double end = Now() + 20.0;
+        bool ready = false;
+        while (!ready && Now() < end) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            ready = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                       &type, &format, &items, &after, &data) == Success &&
+                    data && items == 1;
+            if (data)
+                XFree(data);
+            int status;
+            ASSERT_FALSE(WaitFor(windowManager, ready ? 0.0 : 0.05, &status)) << "openbox ended";
+        }
+        ASSERT_TRUE(ready) << "openbox did not start";
+    }
+
+    void TearDown() override
+    {
+        if (game > 0)
+            Stop(game);
+        game = -1;
+        if (windowManager > 0)
+            Stop(windowManager);
+        windowManager = -1;
+        GameWindowTest::TearDown();
+    }
+
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;  // the game's own window, on the screen
+        bool fullscreen = false;                  // as the window manager says
+    };
+
+    Geometry geometry()
+    {
+        Geometry g;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes))
+            return g;
+        Window child;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child);
+        g.width = attributes.width;
+        g.height = attributes.height;
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items,
+                               &after, &data) == Success &&
+            data) {
+            for (unsigned long i = 0; i < items; i++)
+                g.fullscreen |= reinterpret_cast<Atom*>(data)[i] == full;
+        }
+        if (data)
+            XFree(data);
+        return g;
+    }
+
+    // Waits until `ok` holds for the window and shots of five different
+    // frames in a row, so a state passed through on the way does not count.
+    ::testing::AssertionResult settles(double seconds,
+                                       const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok)
+    {
+        Shot previous;
+        int frames = 0;
+        std::string why;
+        bool held = false;
+        shootUntil(seconds, [&](const Shot& s) {
+            const ::testing::AssertionResult result = ok(geometry(), s);
+            if (!result) {
+                why = result.message();
+                frames = 0;
+            } else if (previous.rgb != s.rgb) {
+                frames++;
+            }
+            previous = s;
+            return frames >= 5;
+        }, &held);
+        if (held)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << why;
+    }
+
+    // Fullscreen: the whole screen, the picture letterboxed in it.
+    ::testing::AssertionResult isFullscreen(const Geometry& g, const Shot& shot)
+    {
+        if (!g.fullscreen || g.x != 0 || g.y != 0 || g.width != screenWidth || g.height != screenHeight)
+            return ::testing::AssertionFailure()
+                   << "not fullscreen: " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
+                   << (g.fullscreen ? ", marked fullscreen" : "");
+        return PictureFills(shot, Letterbox(shot.width, shot.height));
+    }
+
+    // Windowed at the given size, the picture scaled and letterboxed in it.
+    ::testing::AssertionResult isWindowed(const Geometry& g, const Shot& shot, int width, int height)
+    {
+        if (g.fullscreen || g.width != width || g.height != height)
+            return ::testing::AssertionFailure() << "not a " << width << " x " << height << " window: "
+                                                 << g.width << " x " << g.height
+                                                 << (g.fullscreen ? ", marked fullscreen" : "");
+        return PictureFills(shot, Letterbox(shot.width, shot.height));
+    }
+
+    // The title, in a window at rest at its first size; then the player
+    // drags it to 800 x 600, an aspect the picture does not have.
+    void startOnTheTitleIn800By600()
+    {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+            if (auto r = isWindowed(g, s, Width, Height); !r)
+                return r;
+            return looksLikeTitle(s);
+        }));
+        xdotool({"windowsize", std::to_string(window), "800", "600"});
+        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+            if (auto r = isWindowed(g, s, 800, 600); !r)
+                return r;
+            return looksLikeTitle(s, Letterbox(800, 600));
+        }));
+    }
+
+    // Clicks the middle of a window, as a player gives it focus, and waits
+    // until the window manager has.
+    void clickToFocus(Window target, int width, int height)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), width / 2, height / 2, &x, &y, &child);
+        xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+        Window focus = 0;
+        int revert;
+        // A click the window manager missed is clicked again after a while.
+        for (int clicks = 0; clicks < 10; clicks++) {
+            const double end = Now() + 2.0;
+            while (Now() < end) {
+                XGetInputFocus(display, &focus, &revert);
+                if (focus == target)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            xdotool({"click", "1"});
+        }
+        FAIL() << "the click did not move focus";
+    }
+
+    pid_t windowManager = -1;
+};
+
+// Both fullscreen keys: the screen filled with the picture letterboxed, and
+// back to the window the player had, the picture scaled into it.
+TEST_F(WindowManagerTest, FullscreenKeysFillTheScreenAndComeBackToTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnTheTitleIn800By600());
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        xdotool({"key", key});
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+            if (auto r = isFullscreen(g, s); !r)
+                return r;
+            return looksLikeTitle(s, Letterbox(screenWidth, screenHeight));
+        }));
+        xdotool({"key", key});
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+            if (auto r = isWindowed(g, s, 800, 600); !r)
+                return r;
+            return looksLikeTitle(s, Letterbox(800, 600));
+        }));
+    }
+    EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
+}
+
+// A desktop the size of the field, where the window is smaller than the
+// screen, as on most players' machines.
+class SmallDesktopTest : public WindowManagerTest {
+protected:
+    SmallDesktopTest()
+    {
+        screenWidth = 1920;
+        screenHeight = 1080;
+    }
+};
+
+class FastTogglesTest : public SmallDesktopTest, public ::testing::WithParamInterface<int> {};
+
+// Presses faster than the window manager carries them out: the window ends
+// as the count of presses says, with the picture scaled into it.
+TEST_P(FastTogglesTest, TheStateMatchesTheCount)
+{
+    const int presses = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    Geometry first;
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        first = g;
+        if (g.fullscreen || g.width <= 0)
+            return ::testing::AssertionFailure() << "no window yet";
+        return looksLikeTitle(s, Letterbox(s.width, s.height));
+    }));
+    // As fast as a player can press them: xdotool's quickest would be taken
+    // for the key's own repeat.
+    std::vector<std::string> keys = {"key", "--delay", "20"};
+    for (int i = 0; i < presses; i++)
+        keys.push_back("alt+Return");
+    xdotool(keys);
+    // Enter starts play once the game has handled every key before it; the
+    // Enter of Alt+Enter never does.
+    bool held = false;
+    holdUntil("Return", 20.0, [&](const Shot& s) {
+        return !s.empty() && !titleTextShown(s, Letterbox(s.width, s.height));
+    }, &held);
+    ASSERT_TRUE(held) << "play did not start";
+    if (presses % 2 == 1)
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return isFullscreen(g, s); }));
+    else
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+            return isWindowed(g, s, first.width, first.height);
+        }));
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, FastTogglesTest, ::testing::Values(1, 2, 7, 20));
+
+// Closing through the window manager, as the player does: its key for it
+// or a request from a task bar, windowed or fullscreen.
+struct CloseCase {
+    const char* name;
+    bool fullscreen;
+    bool byKey;  // Alt+F4, else _NET_CLOSE_WINDOW
+};
+
+class CloseTest : public WindowManagerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, QuitsWithStatus0)
+{
+    const CloseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    }));
+    if (c.fullscreen) {
+        xdotool({"key", "F11"});
+        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return isFullscreen(g, s); }));
+    }
+    if (c.byKey) {
+        xdotool({"key", "alt+F4"});
+    } else {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = 2;  // from a pager or task bar
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display);
+    }
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseTest,
+                         ::testing::Values(CloseCase{"AltF4", false, true},
+                                           CloseCase{"AltF4Fullscreen", true, true},
+                                           CloseCase{"TaskBar", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another window takes focus while the player holds Right: the game stops
+// where it is, and when the player clicks back into it, it goes on with no
+// key held, although Right was let go over the other window.
+TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    ASSERT_FALSE(ship.opaque.empty());
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    }));
+    bool held = false;
+    holdUntil("Return", 20.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    ASSERT_TRUE(held) << "play did not start";
+
+    // Another program's window, clear of the game's.
+    const int otherWidth = 160, otherHeight = 80;
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), screenWidth - 260,
+                                             screenHeight - 200, otherWidth, otherHeight, 0,
+                                             BlackPixel(display, 0), WhitePixel(display, 0));
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize;
+    hints->x = screenWidth - 260;
+    hints->y = screenHeight - 200;
+    hints->width = otherWidth;
+    hints->height = otherHeight;
+    XSetWMNormalHints(display, other, hints);
+    XFree(hints);
+    XWMHints* wmHints = XAllocWMHints();
+    wmHints->flags = InputHint;
+    wmHints->input = True;
+    XSetWMHints(display, other, wmHints);
+    XFree(wmHints);
+    XMapWindow(display, other);
+    XFlush(display);
+    // Mapping it may take focus; the game must have it back before Right.
+    ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
+
+    xdotool({"keydown", "Right"});
+    shootUntil(20.0, [&](const Shot& s) {
+        const auto at = FindPicture(s, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+        return at && at->x > ShipStartX + 40;
+    }, &held);
+    EXPECT_TRUE(held) << "Right did not move the ship";
+    ASSERT_NO_FATAL_FAILURE(clickToFocus(other, otherWidth, otherHeight));
+    xdotool({"keyup", "Right"});
+
+    // Paused: the picture stops changing, where a running game changes it
+    // every frame.
+    Shot paused;
+    double since = Now();
+    int same = 0;
+    shootUntil(30.0, [&](const Shot& s) {
+        if (s.rgb != paused.rgb) {
+            paused = s;
+            since = Now();
+            same = 0;
+            return false;
+        }
+        return ++same >= 10 && Now() - since >= 2.0;
+    }, &held);
+    ASSERT_TRUE(held) << "the game did not pause";
+    const auto stopped = FindPicture(paused, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+    ASSERT_TRUE(stopped) << "no ship in the paused picture";
+
+    // Focus back: frames come again, and the ship stays where it stopped.
+    // The paused frame was drawn before that frame's move, so the ship may
+    // show one step (1000 / 120 pixels) further on, and no more.
+    ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
+    shootUntil(20.0, [&](const Shot& s) { return s.rgb != paused.rgb; }, &held);
+    EXPECT_TRUE(held) << "the game did not resume";
+    const std::optional<Found> rest = awaitShipAtRest(ship);
+    ASSERT_TRUE(rest);
+    EXPECT_GE(rest->x, stopped->x);
+    EXPECT_LE(rest->x, stopped->x + 1000 / 120) << "Right stayed held";
+    EXPECT_EQ(rest->y, stopped->y);
+
+    XDestroyWindow(display, other);
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
+// On a desktop no larger than the field, the window shrinks so that it fits
+// with the frame the window manager adds.
+TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) -> ::testing::AssertionResult {
+        // The frame: from the window's parent up to the root's child.
+        Window frame = window, root, parent, *children = nullptr;
+        unsigned int count = 0;
+        while (XQueryTree(display, frame, &root, &parent, &children, &count) && parent != root) {
+            if (children)
+                XFree(children);
+            children = nullptr;
+            frame = parent;
+        }
+        if (children)
+            XFree(children);
+        XWindowAttributes outer;
+        XGetWindowAttributes(display, frame, &outer);
+        const int right = outer.x + outer.width + 2 * outer.border_width;
+        const int bottom = outer.y + outer.height + 2 * outer.border_width;
+        if (outer.x < 0 || outer.y < 0 || right > screenWidth || bottom > screenHeight)
+            return ::testing::AssertionFailure() << "the frame reaches " << outer.x << ", " << outer.y
+                                                 << " .. " << right << ", " << bottom;
+        if (g.width >= Width || std::abs(g.width * Height - g.height * Width) > Width)
+            return ::testing::AssertionFailure() << "the window is " << g.width << " x " << g.height;
+        return PictureFills(s, Letterbox(s.width, s.height));
+    }));
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
