@@ -1,5 +1,7 @@
 // The real SDL kit's window and frames: pacing, focus, closing and ending.
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/sdl/SdlKitState.h"
@@ -71,7 +73,7 @@ TEST_F(KitFrameTest, PacingOffLeavesThePacerAlone)
 struct FocusCase {
     const char* name;
     std::vector<SDL_WindowEventID> before;  // window events before the flip
-    Uint32 laterEvent;                      // pushed 300 ms into the flip (0: none)
+    Uint32 laterEvent;                      // pushed during the flip (0: none)
     SDL_WindowEventID laterWindowEvent;
     bool waits;
     bool closes;
@@ -93,20 +95,34 @@ TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
         PushWindowEvent(id);
     PumpMessages();
 
+    // A flip that waits ends at the later event, 300 ms in. One that does
+    // not wait must be back long before the event would come, 5 s in, however
+    // busy the machine: its event is then never sent.
+    const auto delay = std::chrono::milliseconds(c.waits ? 300 : 5000);
+    std::mutex mutex;
+    std::condition_variable flipped;
+    bool done = false;
     std::thread later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_lock<std::mutex> lock(mutex);
+        if (flipped.wait_for(lock, delay, [&] { return done; }))
+            return;
         SDL_Event event{};
         event.type = c.laterEvent ? c.laterEvent : Uint32{SDL_USEREVENT};
         event.window.event = static_cast<Uint8>(c.laterWindowEvent);
         SDL_PushEvent(&event);
     });
     const double took = SecondsFor([] { FlipScreen(); });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    flipped.notify_one();
     later.join();
 
     if (c.waits)
         EXPECT_GT(took, 0.25);
     else
-        EXPECT_LT(took, 0.2);
+        EXPECT_LT(took, 4.0);
     EXPECT_EQ(PumpMessages() != 0, c.closes);
 }
 

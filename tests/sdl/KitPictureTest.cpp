@@ -402,16 +402,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitDrawTest, ::testing::ValuesIn(DrawCases),
 // the window shows it scaled, with bars where the aspects differ.
 TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
 {
-    // The player drags the window to 800 x 600; an X server takes a moment.
+    // The player drags the window to 800 x 600; an X server takes a moment,
+    // longer on a busy machine.
     SDL_SetWindowSize(sdlKit.window, 800, 600);
-    for (int tries = 0; tries < 100; tries++) {
+    int w = 0, h = 0;
+    for (const Uint64 end = SDL_GetTicks64() + 20000; SDL_GetTicks64() < end; SDL_Delay(10)) {
         PumpMessages();
-        int w = 0, h = 0;
         SDL_GetWindowSize(sdlKit.window, &w, &h);
         if (w == 800 && h == 600)
             break;
-        SDL_Delay(10);
     }
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
     FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
     DrawImage(100, 50, halves, true);
     FlipScreen();
