@@ -487,7 +487,12 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
                    << got.g << ", " << got.b << "), the title's back layer (" << want.r << ", "
                    << want.g << ", " << want.b << ")";
     }
-    // The bars, a pixel clear of the picture's edges that scaling blends.
+    return BarsAreBlack(shot, box);
+}
+
+::testing::AssertionResult BarsAreBlack(const Shot& shot, const Box& box)
+{
+    // A pixel clear of the picture's edges, which scaling blends.
     const int bars[][4] = {{0, 0, shot.width, box.y - 1},
                            {0, box.y + box.height + 1, shot.width, shot.height},
                            {0, 0, box.x - 1, shot.height},
@@ -498,8 +503,7 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
         const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
         if (luma > 2.0)
             return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. "
-                                                 << bar[2] << ", " << bar[3]
-                                                 << " is not black: mean " << luma;
+                                                 << bar[2] << ", " << bar[3] << " is not black: mean " << luma;
     }
     return ::testing::AssertionSuccess();
 }

@@ -73,6 +73,9 @@ struct Box {
     int x, y, width, height;
 };
 
+// Whether everything around the box is black.
+::testing::AssertionResult BarsAreBlack(const Shot& shot, const Box& box);
+
 // The field as the game draws it, in logical pixels.
 namespace field {
 constexpr int Width = 1920, Height = 1080;

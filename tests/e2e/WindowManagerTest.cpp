@@ -38,18 +38,8 @@ Box Letterbox(int width, int height)
 // one drawn unscaled into a larger window leaves part of the box black.
 ::testing::AssertionResult PictureFills(const Shot& shot, const Box& box)
 {
-    const int bars[][4] = {{0, 0, shot.width, box.y - 1},
-                           {0, box.y + box.height + 1, shot.width, shot.height},
-                           {0, 0, box.x - 1, shot.height},
-                           {box.x + box.width + 1, 0, shot.width, shot.height}};
-    for (const auto& bar : bars) {
-        if (bar[2] <= bar[0] || bar[3] <= bar[1])
-            continue;
-        const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
-        if (luma > 2.0)
-            return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. "
-                                                 << bar[2] << ", " << bar[3] << " is not black: mean " << luma;
-    }
+    if (auto bars = BarsAreBlack(shot, box); !bars)
+        return bars;
     const int halfWidth = box.width / 2, halfHeight = box.height / 2;
     for (int qy = 0; qy < 2; qy++)
         for (int qx = 0; qx < 2; qx++) {
@@ -311,6 +301,9 @@ TEST_P(FastTogglesTest, TheStateMatchesTheCount)
         first = g;
         if (g.fullscreen || g.width <= 0)
             return ::testing::AssertionFailure() << "no window yet";
+        // The title's text faded in, so that its going shows play.
+        if (!titleTextShown(s, Letterbox(s.width, s.height)))
+            return ::testing::AssertionFailure() << "the title's text is not shown in full";
         return looksLikeTitle(s, Letterbox(s.width, s.height));
     }));
     // As fast as a player can press them: xdotool's quickest would be taken
