@@ -95,15 +95,14 @@ TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
     bool held = false;
     shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "no title";
-    hold("Return");
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
-    shootUntil(10.0, [&](const Shot& s) { return ship.matchAt(s, 200, 508) > 0.9; }, &held);
+    holdUntil("Return", 10.0, [&](const Shot& s) {
+        return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9;
+    }, &held);
     ASSERT_TRUE(held) << "play did not start";
-    hold("Escape");
-    shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    holdUntil("Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "Esc did not return to the title";
-    hold("End");
-    EXPECT_EQ(waitExit(10.0), std::optional<int>(0));
+    EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 
     // Only the folders the test made; no file, no new folder.
     std::vector<std::string> found;
