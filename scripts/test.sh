@@ -10,6 +10,8 @@ cmake --build build-tests -j"$(nproc)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_SANITIZE=ON
 cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
 build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
+# Without -noreset Xvfb resets whenever its last client leaves, between two
+# window tests, and refuses the next one's connection while it does.
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir build-tests --output-on-failure --timeout 300
