@@ -365,14 +365,7 @@ void GameWindowTest::xdotool(const std::vector<std::string>& args)
     SpawnOptions o;
     o.argv = {FindProgram("xdotool")};
     o.argv.insert(o.argv.end(), args.begin(), args.end());
-    // A home of its own, as on a fresh machine; the game must leave it empty.
-    for (const char* folder : {"home", "home/.cache", "home/.config"})
-        std::filesystem::create_directories(dir / folder);
-    o.env = {{"DISPLAY", server.display},
-             {"HOME", (dir / "home").string()},
-             {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
-             {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
-             {"XDG_DATA_HOME", (dir / "home/.local/share").string()}};
+    o.env = {{"DISPLAY", server.display}};
     int status = 0;
     RunAndRead(o, 10.0, &status);
     EXPECT_EQ(status, 0) << "xdotool " << args[0] << " failed";
