@@ -7,6 +7,7 @@
 #include <set>
 
 #include "support/PictureCases.h"
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
@@ -426,7 +427,7 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
     // What the window shows, where it can be read back.
     int width = 0, height = 0;
     std::vector<uint32_t> shown;
-    if (sdlKit.cpu) {
+    if (sdlKit.draw == &sdlCpuBackend) {
         const SDL_Surface* surface = SDL_GetWindowSurface(sdlKit.window);
         ASSERT_NE(surface, nullptr);
         width = surface->w;

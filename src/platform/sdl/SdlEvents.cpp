@@ -2,6 +2,7 @@
 // and controllers go on to the input code.
 #include <SDL.h>
 
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 
 void SdlHandleEvent(const SDL_Event& event)
@@ -31,13 +32,11 @@ void SdlHandleEvent(const SDL_Event& event)
             sdlKit.focus.minimized = false;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // SDL replaces the window's surface at its next use.
-            if (sdlKit.cpu)
-                SdlLeaveWindowSurface();
+            sdlKit.draw->windowResized();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            if (sdlKit.renderer)
-                SdlChooseVsync();
+            // The new display may run at another rate.
+            SdlChooseVsync();
             break;
         default:
             break;
@@ -56,10 +55,7 @@ void SdlHandleEvent(const SDL_Event& event)
 
 void SdlPumpEvents()
 {
-    // A resize handled while draws are still queued would send them to the
-    // window instead of the back buffer.
-    if (sdlKit.renderer)
-        SDL_RenderFlush(sdlKit.renderer);
+    sdlKit.draw->flush();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         SdlHandleEvent(event);

@@ -1,9 +1,11 @@
 // The SDL kit's state, shared by its files: start, end and the frame
-// (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the window's
-// size (SdlWindowSize.cpp), showing frames (SdlPresent.cpp), pacing and the
-// focus pause (SdlPacing.cpp, FramePacer.h), the window's messages
-// (SdlEvents.cpp), pictures and drawing (SdlPictures.cpp), drawing on the CPU
-// (SdlCpuDraw.cpp), keys, controllers and random numbers (SdlInput.cpp).
+// (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the two ways
+// of drawing and showing frames (SdlDrawBackend.h: SdlGpuBackend.cpp,
+// SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.cpp), the
+// window's size (SdlWindowSize.cpp), pacing and the focus pause
+// (SdlPacing.cpp, FramePacer.h), the window's messages (SdlEvents.cpp),
+// pictures (SdlPictures.cpp), keys, controllers and random numbers
+// (SdlInput.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "platform/sdl/FramePacer.h"
+
+struct SdlDrawBackend;
 
 // CPU: a run of pixels in one row of a picture, either all solid or all
 // partly transparent. Clear pixels have no run.
@@ -52,14 +56,14 @@ struct SdlKitState {
     bool ended = false;    // EndKit ran: PumpMessages says stop, flips do nothing
     bool quit = false;     // the window was closed
     SDL_Window* window = nullptr;
-    // With a GPU, SDL's renderer draws into the `back` texture. Without one
-    // (`cpu`), the kit composes frames itself in `backSurface`, which beats
-    // SDL's software renderer by far: straight in the window's own surface
-    // while that has the logical size, else in `ownBack`, scaled into the
-    // window when shown.
-    bool cpu = false;
+    // The way of drawing, chosen when the window opens; null while closed.
+    const SdlDrawBackend* draw = nullptr;
+    // GPU: SDL's renderer draws into the `back` texture.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* back = nullptr;
+    // CPU: frames are composed in `backSurface`: straight in the window's
+    // own surface while that has the logical size, else in `ownBack`,
+    // scaled into the window when shown.
     SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
     SDL_Surface* ownBack = nullptr;
     bool drawingInWindow = false;  // backSurface is the window's surface
@@ -108,11 +112,6 @@ void SdlSizeWindow();        // back to the fitted size, unless fullscreen
 void SdlToggleFullscreen();  // F11 and Alt+Enter
 SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
 
-// The back buffer and showing it.
-bool SdlMakeBackBuffer();
-void SdlLeaveWindowSurface();  // CPU: the window's surface is about to change
-void SdlPresent();
-
 // Pacing and the focus pause.
 void SdlChooseVsync();
 void SdlWaitForNextFrame();
@@ -127,7 +126,8 @@ void SdlPumpEvents();
 void SdlMakePicturesReady();
 void SdlFreePictures();
 
-// Drawing on the CPU into sdlKit.backSurface. Opacity is 1..255.
+// Drawing on the CPU into sdlKit.backSurface (the CPU backend's own).
+// Opacity is 1..255.
 void SdlCpuClear();
 void SdlCpuFinishClear();  // before the buffer is shown or read
 void SdlCpuFindRuns(SdlPicture& picture);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
 
@@ -13,14 +14,13 @@
 void SdlChooseVsync()
 {
     bool want = false;
-    if (sdlKit.pacing && !sdlKit.cpu) {
+    if (sdlKit.pacing) {
         SDL_DisplayMode mode;
         int display = SDL_GetWindowDisplayIndex(sdlKit.window);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
             want = std::abs(mode.refresh_rate - sdlKit.pacer.frameRate) <= 1;
     }
-    if (!sdlKit.cpu)
-        sdlKit.vsync = SDL_RenderSetVSync(sdlKit.renderer, want ? 1 : 0) == 0 && want;
+    sdlKit.vsync = sdlKit.draw->setVsync(want) && want;
     sdlKit.pacer.restart();
 }
 
@@ -32,7 +32,7 @@ void SdlWaitForNextFrame()
     if (sdlKit.vsync) {
         if (sdlKit.pacer.vsyncHolds(now))
             return;
-        SDL_RenderSetVSync(sdlKit.renderer, 0);
+        sdlKit.draw->setVsync(false);
         sdlKit.vsync = false;
     }
     SdlWaitUntil(sdlKit.pacer.nextDeadline(now));

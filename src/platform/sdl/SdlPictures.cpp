@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <vector>
 
 #include "platform/Kit.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 
 #ifndef LANEWARDEN_DATA_DIR
@@ -94,37 +94,13 @@ SDL_Surface* ToArgb(SDL_Surface* decoded)
     return argb;
 }
 
-// Readies a picture for the kit's way of drawing: a texture for the GPU,
-// or run-length encoded (or, opaque, back-buffer format) surfaces for the
-// CPU. False if it draws nothing.
+// Readies a picture for the kit's way of drawing (see the backends). False
+// if it draws nothing.
 bool MakeReady(SdlPicture& picture)
 {
     if (picture.ready || !picture.pixels || !sdlKit.started)
         return picture.ready;
-    SDL_Surface* pixels = picture.pixels;
-    if (sdlKit.cpu) {
-        if (picture.opaque) {
-            // Every alpha is 255, so the very same pixels read as XRGB8888,
-            // the back buffer's format: drawing copies rows.
-            picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
-                                                               pixels->pitch, SDL_PIXELFORMAT_RGB888);
-            picture.ready = picture.solid != nullptr;
-        } else {
-            SdlCpuFindRuns(picture);
-            picture.ready = true;
-        }
-    } else {
-        picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
-        if (picture.texture) {
-            SDL_UpdateTexture(picture.texture, nullptr, pixels->pixels, pixels->pitch);
-            SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
-            // The texture holds the picture now.
-            SDL_FreeSurface(picture.pixels);
-            picture.pixels = nullptr;
-        }
-        picture.ready = picture.texture != nullptr;
-    }
+    picture.ready = sdlKit.draw->makePictureReady(picture);
     if (!picture.ready)
         std::fprintf(stderr, "lanewarden: picture \"%s\" cannot be drawn: %s\n", picture.path.c_str(),
                      SDL_GetError());
@@ -229,17 +205,6 @@ int Opacity()
     return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
 }
 
-// Sets the texture up for one draw.
-void PrepareTexture(const SdlPicture& picture, bool transparent, int opacity)
-{
-    // Transparency off copies the picture's colours as they are. (Faded, a
-    // picture with transparent pixels still uses them: SDL's renderers cannot
-    // fade while ignoring a texture's own alpha.)
-    const bool blend = opacity < 255 || (transparent && !picture.opaque);
-    SDL_SetTextureBlendMode(picture.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(picture.texture, static_cast<Uint8>(opacity));
-}
-
 }  // namespace
 
 void SdlMakePicturesReady()
@@ -306,13 +271,7 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
     const int opacity = Opacity();
     if (!picture || opacity <= 0)
         return;
-    if (sdlKit.cpu) {
-        SdlCpuDrawImage(*picture, x, y, transparent, opacity);
-        return;
-    }
-    PrepareTexture(*picture, transparent, opacity);
-    const SDL_Rect to{x, y, picture->width, picture->height};
-    SDL_RenderCopy(sdlKit.renderer, picture->texture, nullptr, &to);
+    sdlKit.draw->drawImage(*picture, x, y, transparent, opacity);
 }
 
 // Flips mirror the picture first; (cx, cy) is then a point of the mirrored
@@ -329,18 +288,7 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
     const int opacity = Opacity();
     if (!picture || opacity <= 0 || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle))
         return;
-    if (sdlKit.cpu) {
-        SdlCpuDrawTurned(*picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity);
-        return;
-    }
-    PrepareTexture(*picture, transparent, opacity);
-    const double s = scale;
-    const SDL_FRect to{static_cast<float>(x - cx * s), static_cast<float>(y - cy * s),
-                       static_cast<float>(picture->width * s), static_cast<float>(picture->height * s)};
-    const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdlKit.renderer, picture->texture, nullptr, &to,
-                      angle * 180.0 / std::numbers::pi, &centre, static_cast<SDL_RendererFlip>(flip));
+    sdlKit.draw->drawTurned(*picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity);
 }
 
 void SetBlend(int mode, int param)
@@ -360,17 +308,5 @@ void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
     const int opacity = Opacity();
     if (!sdlKit.started || x2 <= x1 || y2 <= y1 || opacity <= 0)
         return;
-    if (sdlKit.cpu) {
-        SdlCpuFillBox(SDL_Rect{x1, y1, x2 - x1, y2 - y1}, color & 0xFFFFFF, opacity, filled);
-        return;
-    }
-    SDL_Renderer* renderer = sdlKit.renderer;
-    SDL_SetRenderDrawBlendMode(renderer, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
-                           static_cast<Uint8>(color), static_cast<Uint8>(opacity));
-    const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
-    if (filled)
-        SDL_RenderFillRect(renderer, &box);
-    else
-        SDL_RenderDrawRect(renderer, &box);
+    sdlKit.draw->fillBox(SDL_Rect{x1, y1, x2 - x1, y2 - y1}, color & 0xFFFFFF, opacity, filled);
 }

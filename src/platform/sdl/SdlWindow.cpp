@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
 
@@ -63,7 +64,7 @@ std::string DisplayHint()
 bool OpenWindowAndRenderer()
 {
     std::string glName;
-    bool software = SdlProbeCpuDrawing(&glName);
+    const bool cpu = SdlProbeCpuDrawing(&glName);
 
     const SDL_Point size = SdlFirstWindowSize();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -77,49 +78,26 @@ bool OpenWindowAndRenderer()
     }
     SDL_SetWindowMinimumSize(sdlKit.window, 320, 180);
 
-    if (!software) {
-        sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
-                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        software = sdlKit.renderer == nullptr;
-    }
-    if (software) {
-        // Frames go straight into the X11 window's shared memory, not
-        // through an extra OpenGL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(sdlKit.window)) {
-            std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
+    // The way of drawing, once: the GPU unless the probe chose the CPU or
+    // no GPU renderer opens after all.
+    sdlKit.draw = &sdlGpuBackend;
+    if (cpu || !sdlGpuBackend.open(glName)) {
+        sdlKit.draw = &sdlCpuBackend;
+        if (!sdlCpuBackend.open(glName))
             return false;
-        }
-        sdlKit.cpu = true;
-        sdlKit.rendererName = "software";
-        return SdlMakeBackBuffer();
     }
-    sdlKit.cpu = false;
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdlKit.renderer, &info);
-    sdlKit.rendererName = info.name;
-    if (!glName.empty() && sdlKit.rendererName.rfind("opengl", 0) == 0)
-        sdlKit.rendererName += " (" + glName + ")";
-    return SdlMakeBackBuffer();
+    return sdlKit.draw->makeBackBuffer();
 }
 
 void CloseWindowAndRenderer()
 {
     SdlFreePictures();
-    if (sdlKit.back)
-        SDL_DestroyTexture(sdlKit.back);
-    if (sdlKit.renderer)
-        SDL_DestroyRenderer(sdlKit.renderer);
-    SDL_FreeSurface(sdlKit.ownBack);
+    if (sdlKit.draw)
+        sdlKit.draw->close();
     if (sdlKit.window)
         SDL_DestroyWindow(sdlKit.window);
-    sdlKit.back = nullptr;
-    sdlKit.renderer = nullptr;
-    sdlKit.backSurface = nullptr;
-    sdlKit.ownBack = nullptr;
-    sdlKit.drawingInWindow = false;
     sdlKit.window = nullptr;
-    sdlKit.cpu = false;
+    sdlKit.draw = nullptr;
     sdlKit.rendererName.clear();
 }
 
@@ -193,14 +171,14 @@ int InitKit()
     SdlSizeWindow();
     SdlMakePicturesReady();
     ClearScreen();
-    SdlPresent();
+    sdlKit.draw->present();
     return 0;
 }
 
 void SetDrawTargetBack()
 {
-    if (sdlKit.started && !sdlKit.cpu)
-        SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    if (sdlKit.started)
+        sdlKit.draw->targetBack();
 }
 
 int SetScreenMode(int width, int height, int, int refreshRate)
@@ -214,7 +192,7 @@ int SetScreenMode(int width, int height, int, int refreshRate)
     if (!sdlKit.started)
         return 0;
     if (resized) {
-        if (!SdlMakeBackBuffer())
+        if (!sdlKit.draw->makeBackBuffer())
             return -1;
         SdlSizeWindow();
     }
@@ -234,12 +212,7 @@ void ClearScreen()
 {
     if (!sdlKit.started)
         return;
-    if (sdlKit.cpu) {
-        SdlCpuClear();
-        return;
-    }
-    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlKit.renderer);
+    sdlKit.draw->clear();
 }
 
 int FlipScreen()
@@ -248,7 +221,7 @@ int FlipScreen()
         return -1;
     // Shown as soon as it is drawn; the wait comes after, so the game reads
     // its keys right at the start of each 1/60 s.
-    SdlPresent();
+    sdlKit.draw->present();
     if (sdlKit.reportFirstFrame) {
         // Monotonic nanoseconds, comparable with the benchmark's own clock.
         const auto shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -292,13 +265,5 @@ bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height
     *width = sdlKit.logicalWidth;
     *height = sdlKit.logicalHeight;
     pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
-    if (sdlKit.cpu) {
-        SdlCpuFinishClear();
-        const SDL_Surface* back = sdlKit.backSurface;
-        return SDL_ConvertPixels(*width, *height, back->format->format, back->pixels, back->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) == 0;
-    }
-    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
-    return SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                pixels->data(), *width * 4) == 0;
+    return sdlKit.draw->readBack(pixels->data());
 }

@@ -1,0 +1,167 @@
+// Drawing on the CPU, where the only OpenGL is a software rasteriser: the
+// kit composes each frame itself (SdlCpuDraw.cpp) in an XRGB8888 back
+// buffer, which beats SDL's software renderer by far, and copies it (scaled
+// where the window's size differs) into the window's own surface. While
+// the window's surface has the logical size, it is the back buffer itself
+// and showing a frame copies nothing.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/sdl/SdlDrawBackend.h"
+#include "platform/sdl/SdlKitState.h"
+
+namespace {
+
+bool Open(const std::string&)
+{
+    // Frames go straight into the X11 window's shared memory, not through
+    // an extra OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(sdlKit.window)) {
+        std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
+        return false;
+    }
+    sdlKit.rendererName = "software";
+    return true;
+}
+
+void Close()
+{
+    SDL_FreeSurface(sdlKit.ownBack);
+    sdlKit.ownBack = nullptr;
+    sdlKit.backSurface = nullptr;
+    sdlKit.drawingInWindow = false;
+}
+
+bool MakeBackBuffer()
+{
+    SDL_FreeSurface(sdlKit.ownBack);
+    sdlKit.ownBack = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight, 32,
+                                                    SDL_PIXELFORMAT_RGB888);
+    sdlKit.backSurface = sdlKit.ownBack;
+    sdlKit.drawingInWindow = false;
+    if (!sdlKit.ownBack) {
+        std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
+    SDL_FillRect(sdlKit.ownBack, nullptr, 0);
+    sdlKit.clearPending.clear();
+    sdlKit.clearPending.reserve(32);
+    sdlKit.clearPendingNext.reserve(32);
+    return true;
+}
+
+// Run-length encoded rows for pictures with transparent pixels; an opaque
+// picture is copied row by row instead.
+bool MakePictureReady(SdlPicture& picture)
+{
+    if (!picture.opaque) {
+        SdlCpuFindRuns(picture);
+        return true;
+    }
+    // Every alpha is 255, so the very same pixels read as XRGB8888, the
+    // back buffer's format: drawing copies rows.
+    SDL_Surface* pixels = picture.pixels;
+    picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
+                                                       SDL_PIXELFORMAT_RGB888);
+    return picture.solid != nullptr;
+}
+
+// The back buffer is always the target.
+void TargetBack() {}
+
+// The window is about to get a new surface: draw in our own from here.
+void LeaveWindowSurface()
+{
+    if (!sdlKit.drawingInWindow)
+        return;
+    SDL_BlitSurface(sdlKit.backSurface, nullptr, sdlKit.ownBack, nullptr);
+    sdlKit.backSurface = sdlKit.ownBack;
+    sdlKit.drawingInWindow = false;
+}
+
+// The window's surface becomes the back buffer while it has the logical
+// size, so showing a frame copies nothing.
+void ChooseBackBuffer()
+{
+    SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
+    const bool direct = shown && shown->w == sdlKit.logicalWidth && shown->h == sdlKit.logicalHeight &&
+                        shown->format->format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* target = direct ? shown : sdlKit.ownBack;
+    if (target != sdlKit.backSurface)
+        SDL_BlitSurface(sdlKit.backSurface, nullptr, target, nullptr);  // keep what was drawn
+    sdlKit.backSurface = target;
+    sdlKit.drawingInWindow = direct;
+}
+
+void Present()
+{
+    SdlCpuFinishClear();
+    if (SdlShowCpuFrame())
+        return;
+    // SDL refuses to show a surface it is about to replace (the window was
+    // resized); its pixels live until the next SDL_GetWindowSurface.
+    if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)
+        LeaveWindowSurface();
+    if (!sdlKit.drawingInWindow) {
+        SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
+        if (!shown)
+            return;
+        SDL_Surface* back = sdlKit.backSurface;
+        SDL_Rect box = SdlLetterbox(shown->w, shown->h);
+        if (box.w == back->w && box.h == back->h) {
+            SDL_BlitSurface(back, nullptr, shown, &box);
+        } else {
+            SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+            // Smooth when shrinking. Enlarging smoothly costs 6.6 ms a frame
+            // at 2560 x 1440 against 1.9 ms for the nearest pixel, too much
+            // on a machine that draws on its CPU.
+            const bool smooth = box.w <= back->w && shown->format->format == back->format->format;
+            if (smooth)
+                SDL_SoftStretchLinear(back, nullptr, shown, &box);
+            else
+                SDL_BlitScaled(back, nullptr, shown, &box);
+        }
+        SDL_UpdateWindowSurface(sdlKit.window);
+    }
+    ChooseBackBuffer();
+}
+
+bool ReadBack(Uint32* argb)
+{
+    SdlCpuFinishClear();
+    const SDL_Surface* back = sdlKit.backSurface;
+    return SDL_ConvertPixels(sdlKit.logicalWidth, sdlKit.logicalHeight, back->format->format, back->pixels,
+                             back->pitch, SDL_PIXELFORMAT_ARGB8888, argb, sdlKit.logicalWidth * 4) == 0;
+}
+
+// Draws land in the back buffer as they are made.
+void Flush() {}
+
+// Pacing on the CPU is the pacer's deadlines alone.
+bool SetVsync(bool)
+{
+    return false;
+}
+
+}  // namespace
+
+const SdlDrawBackend sdlCpuBackend = {
+    .open = Open,
+    .close = Close,
+    .makeBackBuffer = MakeBackBuffer,
+    .makePictureReady = MakePictureReady,
+    .clear = SdlCpuClear,
+    .drawImage = SdlCpuDrawImage,
+    .drawTurned = SdlCpuDrawTurned,
+    .fillBox = SdlCpuFillBox,
+    .targetBack = TargetBack,
+    .present = Present,
+    .readBack = ReadBack,
+    .flush = Flush,
+    .windowResized = LeaveWindowSurface,
+    .setVsync = SetVsync,
+};

@@ -1,0 +1,50 @@
+// One way of drawing the SDL kit's frames, chosen once when the window
+// opens: the GPU through SDL's renderer (SdlGpuBackend.cpp), or the kit's
+// own drawing on the CPU (SdlCpuBackend.cpp). The rest of the kit draws,
+// shows and paces only through these, so a port with another way of
+// drawing adds one more.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+struct SdlPicture;
+
+struct SdlDrawBackend {
+    // With the window made: the renderer or the window's surface, and
+    // sdlKit.rendererName. `gpuName` is the OpenGL renderer the probe read
+    // ("" when it read none). False: this way cannot draw here.
+    bool (*open)(const std::string& gpuName);
+    // Gives back what open and makeBackBuffer made, also after either
+    // failed.
+    void (*close)();
+    // The back buffer at the logical size, black.
+    bool (*makeBackBuffer)();
+    // A decoded picture readied for drawing; false if it cannot be drawn.
+    bool (*makePictureReady)(SdlPicture& picture);
+
+    // Drawing into the back buffer. Opacity is 1..255.
+    void (*clear)();
+    void (*drawImage)(SdlPicture& picture, int x, int y, bool transparent, int opacity);
+    void (*drawTurned)(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
+                       double angle, bool transparent, bool flipX, bool flipY, int opacity);
+    void (*fillBox)(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
+    // Draws go to the back buffer from here (the game's SetDrawTargetBack).
+    void (*targetBack)();
+
+    // The back buffer into the window, letterboxed.
+    void (*present)();
+    // The back buffer as ARGB8888 at the logical size, rows packed.
+    bool (*readBack)(Uint32* argb);
+    // Draws still queued reach the back buffer before the window's
+    // messages change anything.
+    void (*flush)();
+    // The window's size changed (SDL replaces its surface at next use).
+    void (*windowResized)();
+    // Presents wait for the display's vsync, or not; true when they now do.
+    bool (*setVsync)(bool on);
+};
+
+extern const SdlDrawBackend sdlCpuBackend;
+extern const SdlDrawBackend sdlGpuBackend;
