@@ -1,6 +1,7 @@
 #include "app/Game.h"
 #include "app/PlayDraw.h"
 #include "platform/Kit.h"
+#include "sound/Sounds.h"
 
 // Each shot loop below walks the player's and the boss's slots with one
 // index, as the frame order asks: slot i of one, then slot i of the other.
@@ -39,6 +40,7 @@ bool StartUp(Player& player,
     map.load();
     endurance.load();
     result.load();
+    sounds.load();
     return true;
 }
 
@@ -207,6 +209,9 @@ void SceneLoop(Player& player,
         default:
             break;
         }
+        // Sound listens to what the frame changed; it changes nothing.
+        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1,
+                      enemy2, enemy3, enemy4, enemyManager, boss, bossShots, endurance);
     }
 }
 

@@ -1,5 +1,5 @@
 // The game's only window on the outside world: window, pictures, drawing,
-// keys and random numbers. The game (src/app, player, enemy, boss, screen)
+// keys, random numbers and sound. The game (src/app, player, enemy, boss, screen)
 // calls nothing else. Two implementations link against these declarations:
 // the SDL kit (src/platform/sdl) for the real game and the headless kit
 // (src/platform/headless) for tests and tools.
@@ -26,6 +26,7 @@ constexpr int Left = 203;
 constexpr int Right = 205;
 constexpr int End = 207;
 constexpr int Down = 208;
+constexpr int M = 50;  // mutes and unmutes the sound
 }  // namespace Key
 
 // Blend modes for SetBlend.
@@ -61,3 +62,20 @@ void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled);
 // --- input ---
 int IsKeyDown(int keyCode);          // non-zero while held
 int RandomUpTo(int n);               // 0..n inclusive
+
+// --- sound ---
+// Sound only listens: no operation here answers anything the game could
+// act on, so play is the same with sound or without. A file that is missing
+// or broken, or a machine without an audio device, still gets a handle; it
+// plays as silence, and the kit says so once on standard error.
+using SoundHandle = int;  // a short effect, held in memory
+using MusicHandle = int;  // a piece of music, streamed from its file
+SoundHandle LoadSound(const char* path);
+MusicHandle LoadMusic(const char* path);
+void PlaySound(SoundHandle sound);   // mixed over whatever else plays
+// Starts `music` as soon as no music is fading out, fading it in over
+// fadeMs (0: at full volume at once); `loop` plays it again from its start
+// at its end, without a gap. Any music still playing at full volume stops.
+void PlayMusic(MusicHandle music, bool loop, int fadeMs);
+void FadeOutMusic(int fadeMs);       // 0 stops it at once
+void SetSoundMuted(bool muted);      // silences effects and music alike

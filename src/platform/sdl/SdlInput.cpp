@@ -23,7 +23,7 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::C, SDL_SCANCODE_C},        {Key::Space, SDL_SCANCODE_SPACE},
     {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},
     {Key::Right, SDL_SCANCODE_RIGHT}, {Key::End, SDL_SCANCODE_END},
-    {Key::Down, SDL_SCANCODE_DOWN},
+    {Key::Down, SDL_SCANCODE_DOWN},  {Key::M, SDL_SCANCODE_M},
 };
 
 // Controller buttons standing in for keys.

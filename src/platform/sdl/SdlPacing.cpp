@@ -8,6 +8,7 @@
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/SdlSound.h"
 
 // Vsync paces only when the display runs at the game's rate; any other
 // display, and drawing on the CPU, is paced by deadlines.
@@ -44,11 +45,13 @@ void SdlWaitWhilePaused()
 {
     if (!sdlKit.focus.paused())
         return;
+    SdlSoundPause(true);
     while (sdlKit.focus.paused() && !sdlKit.quit && !sdlKit.ended) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 250))
             SdlHandleEvent(event);
     }
+    SdlSoundPause(false);
     sdlKit.pacer.restart();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/SdlSound.h"
 
 SdlKitState sdlKit;
 
@@ -231,6 +232,8 @@ int FlipScreen()
         std::fflush(stderr);
         sdlKit.reportFirstFrame = false;
     }
+    // Sound starts once the first frame is up, so it never delays it.
+    SdlSoundFrame();
     SdlWaitForNextFrame();
     SdlFlipDone();
     SdlPumpEvents();
@@ -241,6 +244,7 @@ int FlipScreen()
 void EndKit()
 {
     if (sdlKit.started) {
+        SdlSoundEnd();
         SdlCloseControllers();
         CloseWindowAndRenderer();
         IMG_Quit();

@@ -1,0 +1,325 @@
+// The SDL kit's sound through SDL2_mixer: effects decoded into memory and
+// mixed on free channels, music streamed from its file, mute as silence
+// written over the finished mix. No audio device, or a file that will not
+// load, is said once on standard error and leaves that part silent.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlSound.h"
+
+#ifndef LANEWARDEN_DATA_DIR
+#define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
+#endif
+#ifndef LANEWARDEN_DATA_FROM_BIN
+#define LANEWARDEN_DATA_FROM_BIN "../share/lanewarden"
+#endif
+
+namespace {
+
+constexpr int MixRate = 44100;
+constexpr int MixChannels = 2;
+// About 23 ms of sound a buffer: short enough that a cue lands with its
+// frame, long enough not to crackle on a busy machine.
+constexpr int MixBufferFrames = 1024;
+constexpr int EffectChannels = 16;
+// The music sits under the effects.
+constexpr int MusicVolume = MIX_MAX_VOLUME * 5 / 8;
+
+struct Effect {
+    std::string path;
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct Music {
+    std::string path;
+    Mix_Music* music = nullptr;
+};
+
+struct SoundState {
+    std::vector<Effect> effects;
+    std::vector<Music> music;
+    bool tried = false;  // the device has been tried since the kit started
+    bool open = false;
+    // Music asked for before the device opened or while other music fades
+    // out; started by the next frame that finds the way clear.
+    int pending = -1;
+    bool pendingLoop = false;
+    int pendingFadeMs = 0;
+    std::string root;
+    bool rootChosen = false;
+};
+
+SoundState sound;
+std::atomic<bool> muted{false};
+
+// Like the pictures: the working directory when it has a sound folder, else
+// beside the executable, else the installed data folder.
+const std::string& SoundRoot()
+{
+    if (sound.rootChosen)
+        return sound.root;
+    sound.rootChosen = true;
+    std::vector<std::string> roots{""};
+    if (char* base = SDL_GetBasePath()) {
+        roots.emplace_back(base);
+        roots.emplace_back(std::string(base) + LANEWARDEN_DATA_FROM_BIN + "/");
+        SDL_free(base);
+    }
+    roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
+    for (const std::string& root : roots) {
+        std::error_code error;
+        if (std::filesystem::is_directory(root + "sound", error)) {
+            sound.root = root;
+            return sound.root;
+        }
+    }
+    sound.root.clear();
+    return sound.root;
+}
+
+std::string Resolve(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    return SoundRoot() + path;
+}
+
+// Runs on the audio thread after everything has been mixed.
+void SilenceWhenMuted(void*, Uint8* stream, int length)
+{
+    if (muted.load(std::memory_order_relaxed))
+        SDL_memset(stream, 0, static_cast<size_t>(length));
+}
+
+#if defined(__linux__)
+// On a Linux machine without a sound card ALSA writes a page of its own
+// complaints while SDL tries it; the kit's one line says the same. Its
+// messages are hushed while the device opens, through the library SDL is
+// about to load anyway (not linked: a machine without ALSA is fine).
+void HushAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void HushAlsa(bool hush)
+{
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(hush ? HushAlsaMessage : nullptr);
+}
+#else
+void HushAlsa(bool) {}
+#endif
+
+bool InitAudio()
+{
+    HushAlsa(true);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    HushAlsa(false);
+    return ok;
+}
+
+bool OpenMixer()
+{
+    HushAlsa(true);
+    // Signed 16-bit whatever the device, so zero bytes are silence.
+    const bool ok = Mix_OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixBufferFrames, nullptr,
+                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                            SDL_AUDIO_ALLOW_CHANNELS_CHANGE) == 0;
+    HushAlsa(false);
+    return ok;
+}
+
+bool OpenDevice()
+{
+    if (!InitAudio()) {
+        std::fprintf(stderr, "lanewarden: playing without sound: %s\n", SDL_GetError());
+        return false;
+    }
+    // SDL's dummy driver plays nothing; do not spend the mixing on it.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, "dummy") == 0) {
+        std::fprintf(stderr, "lanewarden: playing without sound: no audio device (SDL audio driver \"dummy\")\n");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (!OpenMixer()) {
+        std::fprintf(stderr, "lanewarden: playing without sound: %s\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(EffectChannels);
+    Mix_VolumeMusic(MusicVolume);
+    Mix_SetPostMix(SilenceWhenMuted, nullptr);
+    return true;
+}
+
+void LoadEffect(Effect& effect)
+{
+    if (effect.chunk)
+        return;
+    effect.chunk = Mix_LoadWAV(Resolve(effect.path).c_str());
+    if (!effect.chunk)
+        std::fprintf(stderr, "lanewarden: cannot load sound %s: %s\n", effect.path.c_str(),
+                     Mix_GetError());
+}
+
+// Opens the file and reads its headers; the music itself is read as it
+// plays.
+void OpenMusic(Music& music)
+{
+    if (music.music)
+        return;
+    music.music = Mix_LoadMUS(Resolve(music.path).c_str());
+    if (!music.music)
+        std::fprintf(stderr, "lanewarden: cannot load music %s: %s\n", music.path.c_str(),
+                     Mix_GetError());
+}
+
+void StartMusic(int handle, bool loop, int fadeMs)
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= sound.music.size())
+        return;
+    Mix_Music* music = sound.music[handle].music;
+    if (!music) {
+        Mix_HaltMusic();
+        return;
+    }
+    Mix_FadeInMusic(music, loop ? -1 : 1, fadeMs > 0 ? fadeMs : 0);
+}
+
+// SDL_mixer waits inside its play call for a fade-out to finish; the game
+// must never wait, so new music waits here instead.
+bool MusicFadingOut()
+{
+    return Mix_PlayingMusic() && Mix_FadingMusic() == MIX_FADING_OUT;
+}
+
+void Open()
+{
+    sound.tried = true;
+    sound.open = OpenDevice();
+    if (!sound.open)
+        return;
+    for (Effect& effect : sound.effects)
+        LoadEffect(effect);
+    for (Music& music : sound.music)
+        OpenMusic(music);
+}
+
+}  // namespace
+
+void SdlSoundFrame()
+{
+    if (!sound.tried)
+        Open();
+    if (!sound.open || sound.pending < 0 || MusicFadingOut())
+        return;
+    StartMusic(sound.pending, sound.pendingLoop, sound.pendingFadeMs);
+    sound.pending = -1;
+}
+
+void SdlSoundPause(bool paused)
+{
+    if (!sound.open)
+        return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+void SdlSoundEnd()
+{
+    if (sound.open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (Effect& effect : sound.effects) {
+            Mix_FreeChunk(effect.chunk);
+            effect.chunk = nullptr;
+        }
+        for (Music& music : sound.music) {
+            Mix_FreeMusic(music.music);
+            music.music = nullptr;
+        }
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    sound.open = false;
+    sound.tried = false;
+    sound.pending = -1;
+    sound.rootChosen = false;
+}
+
+// --- the kit operations ---
+
+SoundHandle LoadSound(const char* path)
+{
+    sound.effects.push_back(Effect{path ? path : "", nullptr});
+    if (sound.open)
+        LoadEffect(sound.effects.back());
+    return static_cast<SoundHandle>(sound.effects.size() - 1);
+}
+
+MusicHandle LoadMusic(const char* path)
+{
+    sound.music.push_back(Music{path ? path : "", nullptr});
+    if (sound.open)
+        OpenMusic(sound.music.back());
+    return static_cast<MusicHandle>(sound.music.size() - 1);
+}
+
+void PlaySound(SoundHandle handle)
+{
+    if (!sound.open || handle < 0 || static_cast<size_t>(handle) >= sound.effects.size())
+        return;
+    if (Mix_Chunk* chunk = sound.effects[handle].chunk)
+        Mix_PlayChannel(-1, chunk, 0);  // every channel busy: this one goes unheard
+}
+
+void PlayMusic(MusicHandle handle, bool loop, int fadeMs)
+{
+    if (!sound.open || MusicFadingOut()) {
+        if (sound.tried && !sound.open)
+            return;
+        sound.pending = handle;
+        sound.pendingLoop = loop;
+        sound.pendingFadeMs = fadeMs;
+        return;
+    }
+    sound.pending = -1;
+    StartMusic(handle, loop, fadeMs);
+}
+
+void FadeOutMusic(int fadeMs)
+{
+    sound.pending = -1;
+    if (!sound.open)
+        return;
+    if (fadeMs > 0 && Mix_PlayingMusic())
+        Mix_FadeOutMusic(fadeMs);
+    else
+        Mix_HaltMusic();
+}
+
+void SetSoundMuted(bool on)
+{
+    muted.store(on, std::memory_order_relaxed);
+}
