@@ -1,0 +1,188 @@
+// The built game's sound, end to end: the game under Xvfb with SDL's disk
+// audio driver, which writes the mixed output to a file as it plays, driven
+// with real keys. Every wait is for what it checks: a shot on screen, or the
+// output file grown past a point.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "GameWindow.h"
+#include "sound/SoundTables.h"
+
+namespace {
+
+constexpr int ShipStartX = 200, ShipStartY = 508;
+// The disk driver's output: 44.1 kHz, stereo, signed 16-bit.
+constexpr long BytesPerSecond = 44100 * 4;
+
+long FileSize(const std::string& path)
+{
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
+}
+
+// The loudest sample in bytes [from, to) of the output.
+int PeakBetween(const std::string& path, long from, long to)
+{
+    from = std::max(0L, from) & ~3L;
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from);
+    std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, to - from)) / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+int CountLines(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(part) != std::string::npos;
+    return count;
+}
+
+}  // namespace
+
+class SoundGameTest : public GameWindowTest {
+protected:
+    std::string output;  // the disk driver's file
+
+    void TearDown() override
+    {
+        GameWindowTest::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    // A game folder with the pictures and only the effects: the music is
+    // missing, so play is silent but for the effects.
+    std::string effectsOnlyFolder()
+    {
+        const std::filesystem::path game = dir / "game";
+        std::filesystem::create_directories(game / "sound");
+        std::filesystem::create_directory_symlink(std::string(LANEWARDEN_SOURCE_DIR) + "/img", game / "img");
+        for (const EffectFile& effect : EffectFiles)
+            std::filesystem::copy_file(std::string(LANEWARDEN_SOURCE_DIR) + "/" + effect.file,
+                                       game / effect.file);
+        return game.string();
+    }
+
+    void launchWithDiskAudio(const std::string& cwd)
+    {
+        output = (dir / "mix.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        launch(cwd);
+    }
+
+    // Waits until the output holds at least `bytes`.
+    bool awaitOutput(long bytes, double seconds = 15.0)
+    {
+        const double end = Now() + seconds;
+        while (FileSize(output) < bytes) {
+            if (Now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    void startPlay()
+    {
+        const Picture ship = LoadPicture(img("PlayerMode1.png"));
+        bool held = false;
+        shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        ASSERT_TRUE(held) << "no title";
+        hold("Return");
+        shootUntil(5.0, [&](const Shot& s) {
+            return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
+        }, &held);
+        ASSERT_TRUE(held) << "play did not start";
+    }
+
+    // Holds Space until a rapid shot flies in the ship's row, then lets go
+    // once the output has run on a second past the press. The peak of the
+    // output from the press on.
+    int fireAndListen(long* pressedAt)
+    {
+        const Picture rapid = LoadPicture(img("RapidShot.png"));
+        *pressedAt = FileSize(output);
+        xdotool({"keydown", "space"});
+        bool held = false;
+        shootUntil(5.0, [&](const Shot& s) {
+            return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
+                               ShipStartY + 16, 0.9).has_value();
+        }, &held);
+        xdotool({"keyup", "space"});
+        EXPECT_TRUE(held) << "Space fired no shot";
+        // The shot was cued by now; its sound is mixed within a buffer or two.
+        EXPECT_TRUE(awaitOutput(std::max(*pressedAt, FileSize(output)) + BytesPerSecond));
+        return PeakBetween(output, *pressedAt, FileSize(output));
+    }
+};
+
+TEST_F(SoundGameTest, FiringIsHeardAndMSilencesEverything)
+{
+    ASSERT_NO_FATAL_FAILURE(launchWithDiskAudio(effectsOnlyFolder()));
+    ASSERT_NO_FATAL_FAILURE(startPlay());
+    // The start's effect has died away: the output has run on a second
+    // after play began, and its last quarter second is silent.
+    const long started = FileSize(output);
+    ASSERT_TRUE(awaitOutput(started + BytesPerSecond)) << "the audio device wrote nothing";
+    long pressed = 0;
+    const int firing = fireAndListen(&pressed);
+    EXPECT_LE(PeakBetween(output, pressed - BytesPerSecond / 4, pressed), 0) << "sound before Space";
+    EXPECT_GT(firing, 3000) << "the shot was not heard";
+
+    // M held down: muted from the frame that sees it, which comes before
+    // the frame that sees Space (events arrive in order).
+    xdotool({"keydown", "m"});
+    EXPECT_EQ(fireAndListen(&pressed), 0) << "sound while muted";
+    xdotool({"keyup", "m"});
+
+    // M again: the next shot is heard.
+    xdotool({"keydown", "m"});
+    EXPECT_GT(fireAndListen(&pressed), 3000) << "no sound after unmuting";
+    xdotool({"keyup", "m"});
+
+    // The missing music is named once each, and the game plays on.
+    const std::string errors = gameStderr();
+    EXPECT_EQ(CountLines(errors, "sound/TitleTheme.ogg"), 1) << errors;
+    EXPECT_EQ(CountLines(errors, "sound/ShotRapid.wav"), 0) << errors;
+    EXPECT_FALSE(waitExit(0.0).has_value()) << "the game ended";
+}
+
+TEST_F(SoundGameTest, MusicPlaysFromTheTitleOn)
+{
+    ASSERT_NO_FATAL_FAILURE(launchWithDiskAudio(LANEWARDEN_SOURCE_DIR));
+    // The title theme fades in over a second: by two seconds it is loud.
+    ASSERT_TRUE(awaitOutput(3 * BytesPerSecond)) << "the audio device wrote nothing";
+    EXPECT_GT(PeakBetween(output, 2 * BytesPerSecond, 3 * BytesPerSecond), 2000);
+    EXPECT_EQ(CountLines(gameStderr(), "sound"), 0) << gameStderr();
+}
+
+TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(startPlay());
+    hold("space", 0.3);
+    hold("Escape");
+    bool held = false;
+    shootUntil(5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    EXPECT_TRUE(held) << "no title after Esc";
+    const std::string errors = gameStderr();
+    EXPECT_EQ(CountLines(errors, "without sound"), 1) << errors;
+    EXPECT_EQ(CountLines(errors, "lanewarden"), 1) << errors;
+    hold("End");
+    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+}
