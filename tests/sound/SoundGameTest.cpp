@@ -109,10 +109,27 @@ protected:
         ASSERT_TRUE(held) << "play did not start";
     }
 
-    // Holds Space until a rapid shot flies in the ship's row, then lets go
-    // once the output has run on a second past the press. The peak of the
-    // output from the press on.
-    int fireAndListen(long* pressedAt)
+    // Waits until the window has shown `count` new frames (the play field's
+    // backdrop scrolls every frame): the game has read its keys since.
+    void awaitFrames(int count)
+    {
+        Shot last = screenshot();
+        int changes = 0;
+        bool held = false;
+        shootUntil(5.0, [&](const Shot& s) {
+            changes += s.rgb != last.rgb;
+            last = s;
+            return changes >= count;
+        }, &held);
+        EXPECT_TRUE(held) << "the game showed no new frames";
+    }
+
+    // Holds Space: once a rapid shot flies in the ship's row, the game has
+    // seen every key pressed before Space. From then on (`*from`, a place
+    // in the output) rapid fire goes on for half a second of output, and
+    // the output runs on another half second after Space is let go. The
+    // peak of the output from `*from` on.
+    int fireAndListen(long* pressedAt, long* from)
     {
         const Picture rapid = LoadPicture(img("RapidShot.png"));
         *pressedAt = FileSize(output);
@@ -122,11 +139,12 @@ protected:
             return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
                                ShipStartY + 16, 0.9).has_value();
         }, &held);
-        xdotool({"keyup", "space"});
         EXPECT_TRUE(held) << "Space fired no shot";
-        // The shot was cued by now; its sound is mixed within a buffer or two.
-        EXPECT_TRUE(awaitOutput(std::max(*pressedAt, FileSize(output)) + BytesPerSecond));
-        return PeakBetween(output, *pressedAt, FileSize(output));
+        *from = FileSize(output);
+        EXPECT_TRUE(awaitOutput(*from + BytesPerSecond / 2));
+        xdotool({"keyup", "space"});
+        EXPECT_TRUE(awaitOutput(FileSize(output) + BytesPerSecond / 2));
+        return PeakBetween(output, *from, FileSize(output));
     }
 };
 
@@ -138,20 +156,21 @@ TEST_F(SoundGameTest, FiringIsHeardAndMSilencesEverything)
     // after play began, and its last quarter second is silent.
     const long started = FileSize(output);
     ASSERT_TRUE(awaitOutput(started + BytesPerSecond)) << "the audio device wrote nothing";
-    long pressed = 0;
-    const int firing = fireAndListen(&pressed);
-    EXPECT_LE(PeakBetween(output, pressed - BytesPerSecond / 4, pressed), 0) << "sound before Space";
-    EXPECT_GT(firing, 3000) << "the shot was not heard";
+    long pressed = 0, from = 0;
+    const int firing = fireAndListen(&pressed, &from);
+    EXPECT_EQ(PeakBetween(output, pressed - BytesPerSecond / 4, pressed), 0) << "sound before Space";
+    EXPECT_GT(firing, 3000) << "the shots were not heard";
 
-    // M held down: muted from the frame that sees it, which comes before
-    // the frame that sees Space (events arrive in order).
+    // M held down: muted from the frame that sees it, no later than the
+    // frame that sees Space (key events arrive in order).
     xdotool({"keydown", "m"});
-    EXPECT_EQ(fireAndListen(&pressed), 0) << "sound while muted";
+    EXPECT_EQ(fireAndListen(&pressed, &from), 0) << "sound while muted";
     xdotool({"keyup", "m"});
+    awaitFrames(3);
 
-    // M again: the next shot is heard.
+    // M again: the shots are heard.
     xdotool({"keydown", "m"});
-    EXPECT_GT(fireAndListen(&pressed), 3000) << "no sound after unmuting";
+    EXPECT_GT(fireAndListen(&pressed, &from), 3000) << "no sound after unmuting";
     xdotool({"keyup", "m"});
 
     // The missing music is named once each, and the game plays on.
