@@ -15,7 +15,11 @@
 //   record fields placed so that everything the play frame can draw is on
 //   screen at once: median and 99th percentile;
 // - pacing: the same play frames with pacing on, the rate over N frames and
-//   how far a frame interval strays from 1/60 s.
+//   how far a frame interval strays from 1/60 s;
+// - sound: how much later the first title frame comes with sound than with
+//   no audio device, and what mixing the boss theme and a hail of effects
+//   adds to the heaviest play frame. Sound goes to SDL's disk driver
+//   writing to /dev/null: the mixing is real, no sound card is needed.
 // --breakdown adds where the heavy frames' time goes, draw step by step.
 // With no DISPLAY it starts its own Xvfb. The pictures come from img/ in the
 // working directory, else from the source tree the benchmark was built from.
@@ -41,6 +45,8 @@
 #include "app/Game.h"
 #include "app/PlayDraw.h"
 #include "platform/sdl/SdlKit.h"
+#include "platform/sdl/SdlSound.h"
+#include "sound/Sounds.h"
 #include "support/Place.h"
 
 #ifndef LANEWARDEN_SOURCE_DIR
@@ -98,6 +104,38 @@ std::vector<double> TimeFrames(const GameRecords& field, int count,
             ends->push_back(end);
     }
     return ms;
+}
+
+// The heaviest play frame in alternating blocks: with the mixer paused,
+// and mixing the boss theme and every effect the busiest play can cue, each
+// as often as the sound module lets it sound.
+void TimeMixing(const Field& field, int count, std::vector<double>* silent,
+                std::vector<double>* mixing)
+{
+    constexpr int Block = 50;
+    PlayMusic(sounds.music[static_cast<int>(Theme::Boss)], true, 0);
+    long n = 0;
+    for (int done = 0; done < count; done += Block) {
+        for (const bool on : {false, true}) {
+            SdlSoundPause(!on);
+            for (int i = 0; i < Block; i++, n++) {
+                Restore(field);
+                scene = ScenePlay;
+                const auto start = Clock::now();
+                PumpMessages();
+                PlayFrame();
+                for (int e = 0; on && e < EffectCount; e++) {
+                    // The rare events (no gap of their own) twice a second.
+                    const int gap = EffectFiles[e].minGapFrames;
+                    if (n % (gap > 1 ? gap : 30) == 0)
+                        PlaySound(sounds.effect[e]);
+                }
+                (on ? mixing : silent)->push_back(Ms(Clock::now() - start));
+            }
+        }
+    }
+    SdlSoundPause(false);
+    FadeOutMusic(0);
 }
 
 // Where a heavy frame's time goes: the play frame's draw steps one by one
@@ -214,7 +252,14 @@ Headless MeasureHeadless(double seconds)
 
 // Spawns the game, reads its report of the first frame shown from its
 // standard error, then stops it. Milliseconds, or NAN.
-double MeasureStartUp(std::string* error)
+// Sound through SDL's disk driver into /dev/null, or no audio device.
+const std::vector<std::pair<std::string, std::string>> WithSound = {
+    {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}};
+const std::vector<std::pair<std::string, std::string>> WithoutSound = {
+    {"SDL_AUDIODRIVER", "dummy"}};
+
+double MeasureStartUp(std::string* error,
+                      const std::vector<std::pair<std::string, std::string>>& sound)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -222,6 +267,7 @@ double MeasureStartUp(std::string* error)
     SpawnOptions o;
     o.argv = {ExecutableDir() + "/lanewarden"};
     o.env = {{"LANEWARDEN_REPORT_FIRST_FRAME", "1"}};
+    o.env.insert(o.env.end(), sound.begin(), sound.end());
     o.stderrFd = pipeFds[1];
     const auto spawned = Clock::now();
     pid_t pid = Spawn(o, error);
@@ -324,12 +370,15 @@ int main(int argc, char** argv)
         rows.push_back({"headless: " + headless.error, "-", ">= 500,000 fps", false});
 
     // 2. Start-up, before this process opens a window of its own.
-    std::vector<double> startups;
+    std::vector<double> startups, silentStartups;
     std::string startupError;
     for (int i = 0; i < startupRuns; i++) {
-        const double ms = MeasureStartUp(&startupError);
+        const double ms = MeasureStartUp(&startupError, WithSound);
         if (!std::isnan(ms))
             startups.push_back(ms);
+        const double silentMs = MeasureStartUp(&startupError, WithoutSound);
+        if (!std::isnan(silentMs))
+            silentStartups.push_back(silentMs);
     }
     if (!startups.empty()) {
         const double median = Median(startups);
@@ -341,8 +390,15 @@ int main(int argc, char** argv)
     } else {
         rows.push_back({"start-up: " + startupError, "-", "<= 500 ms", false});
     }
+    if (!startups.empty() && !silentStartups.empty()) {
+        const double delay = Median(startups) - Median(silentStartups);
+        rows.push_back({"start-up: first title frame with sound minus without, medians",
+                        Format("%+.0f ms", delay), "<= 20 ms", delay <= 20.0});
+    }
 
-    // 3. Frame cost in the real SDL kit, pacing off.
+    // 3. Frame cost in the real SDL kit, pacing off, sound mixed for real.
+    for (const auto& [name, value] : WithSound)
+        setenv(name.c_str(), value.c_str(), 1);
     SdlKitSetPacing(false);
     scene = SceneInit;
     StartUpGlobals();
@@ -364,6 +420,9 @@ int main(int argc, char** argv)
     TimeFrames(over, 60, nullptr);
     const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
 
+    std::vector<double> silentMs, mixingMs;
+    TimeMixing(play, frames, &silentMs, &mixingMs);
+
     std::vector<Part> playParts, resultParts;
     if (breakdown) {
         playParts = BreakDown(play, frames, false);
@@ -381,6 +440,12 @@ int main(int argc, char** argv)
     rows.push_back({"result over the frozen field: 99th percentile",
                     Format("%.2f ms", Percentile(resultMs, 0.99)), "<= 12 ms",
                     Percentile(resultMs, 0.99) <= 12.0});
+
+    const double mixingCost = Median(mixingMs) - Median(silentMs);
+    rows.push_back({"play frame mixing the boss theme and a hail of effects: median",
+                    Format("%.2f ms", Median(mixingMs)), "<= 8.3 ms", Median(mixingMs) <= 8.3});
+    rows.push_back({"play frame: what mixing adds to the median (vs. the mixer paused)",
+                    Format("%+.2f ms", mixingCost), "<= 0.3 ms", mixingCost <= 0.3});
 
     // 4. Pacing on: the heaviest play frames at the game's own pace.
     SdlKitSetPacing(true);
