@@ -33,8 +33,10 @@ constexpr int MixChannels = 2;
 // frame, long enough not to crackle on a busy machine.
 constexpr int MixBufferFrames = 1024;
 constexpr int EffectChannels = 16;
-// The music sits under the effects.
-constexpr int MusicVolume = MIX_MAX_VOLUME * 5 / 8;
+// Headroom, so a crowd of effects over the music does not clip, with the
+// music a few dB under the effects.
+constexpr int EffectVolume = MIX_MAX_VOLUME * 5 / 8;
+constexpr int MusicVolume = MIX_MAX_VOLUME * 7 / 16;
 
 struct Effect {
     std::string path;
@@ -161,6 +163,7 @@ bool OpenDevice()
         return false;
     }
     Mix_AllocateChannels(EffectChannels);
+    Mix_Volume(-1, EffectVolume);
     Mix_VolumeMusic(MusicVolume);
     Mix_SetPostMix(SilenceWhenMuted, nullptr);
     return true;
