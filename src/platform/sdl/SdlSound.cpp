@@ -13,6 +13,7 @@
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 #include "platform/Kit.h"
@@ -121,12 +122,53 @@ void HushAlsa(bool hush)
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(hush ? HushAlsaMessage : nullptr);
 }
+
+// Whether a PulseAudio server (or PipeWire standing in for one) is there to
+// talk to. Without one, its client library would still make itself a
+// folder in the player's home just to find that out.
+bool PulseServerThere()
+{
+    if (SDL_getenv("PULSE_SERVER"))
+        return true;
+    std::vector<std::string> sockets{"/run/user/" + std::to_string(getuid()) + "/pulse/native",
+                                     "/var/run/pulse/native"};
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
+        sockets.insert(sockets.begin(), std::string(runtime) + "/pulse/native");
+    for (const std::string& socket : sockets) {
+        std::error_code error;
+        if (std::filesystem::exists(socket, error))
+            return true;
+    }
+    return false;
+}
 #else
 void HushAlsa(bool) {}
+bool PulseServerThere()
+{
+    return true;
+}
 #endif
+
+// SDL tries its audio drivers in turn; one the player named is left alone,
+// and PulseAudio is passed over when no server of it runs.
+void ChooseAudioDrivers()
+{
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) || PulseServerThere())
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); i++) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "pulseaudio" || name == "dummy" || name == "disk")
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty())
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+}
 
 bool InitAudio()
 {
+    ChooseAudioDrivers();
     HushAlsa(true);
     const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     HushAlsa(false);
