@@ -211,26 +211,22 @@ bool OpenDevice()
     return true;
 }
 
-void LoadEffect(Effect& effect)
+Mix_Chunk* LoadEffect(const std::string& file, const std::string& name)
 {
-    if (effect.chunk)
-        return;
-    effect.chunk = Mix_LoadWAV(Resolve(effect.path).c_str());
-    if (!effect.chunk)
-        std::fprintf(stderr, "lanewarden: cannot load sound %s: %s\n", effect.path.c_str(),
-                     Mix_GetError());
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk)
+        std::fprintf(stderr, "lanewarden: cannot load sound %s: %s\n", name.c_str(), Mix_GetError());
+    return chunk;
 }
 
 // Opens the file and reads its headers; the music itself is read as it
 // plays.
-void OpenMusic(Music& music)
+Mix_Music* OpenMusic(const std::string& file, const std::string& name)
 {
-    if (music.music)
-        return;
-    music.music = Mix_LoadMUS(Resolve(music.path).c_str());
-    if (!music.music)
-        std::fprintf(stderr, "lanewarden: cannot load music %s: %s\n", music.path.c_str(),
-                     Mix_GetError());
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    if (!music)
+        std::fprintf(stderr, "lanewarden: cannot load music %s: %s\n", name.c_str(), Mix_GetError());
+    return music;
 }
 
 void StartMusic(int handle, bool loop, int fadeMs)
@@ -252,16 +248,81 @@ bool MusicFadingOut()
     return Mix_PlayingMusic() && Mix_FadingMusic() == MIX_FADING_OUT;
 }
 
-void Open()
+// Opening the device can take a while (a tenth of a second where ALSA
+// finds no sound card), so it runs beside the game on a thread of its own,
+// with the files to load handed over beforehand and the loaded sounds taken
+// back when it is done. Where there are no threads (the browser) it runs in
+// the frame instead.
+struct Opening {
+    std::vector<std::string> effectFiles, effectNames;
+    std::vector<std::string> musicFiles, musicNames;
+    std::vector<Mix_Chunk*> chunks;
+    std::vector<Mix_Music*> music;
+    bool open = false;
+    std::atomic<bool> done{false};
+    SDL_Thread* thread = nullptr;
+    bool running = false;  // started and not yet taken back
+};
+
+Opening opening;
+
+int OpenAndLoad(void*)
+{
+    opening.open = OpenDevice();
+    opening.chunks.assign(opening.effectFiles.size(), nullptr);
+    opening.music.assign(opening.musicFiles.size(), nullptr);
+    for (size_t i = 0; opening.open && i < opening.effectFiles.size(); i++)
+        opening.chunks[i] = LoadEffect(opening.effectFiles[i], opening.effectNames[i]);
+    for (size_t i = 0; opening.open && i < opening.musicFiles.size(); i++)
+        opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i]);
+    opening.done.store(true, std::memory_order_release);
+    return 0;
+}
+
+void StartOpening()
 {
     sound.tried = true;
-    sound.open = OpenDevice();
+    ChooseAudioDrivers();  // hints are set on the game's thread only
+    opening.effectFiles.clear();
+    opening.effectNames.clear();
+    opening.musicFiles.clear();
+    opening.musicNames.clear();
+    for (const Effect& effect : sound.effects) {
+        opening.effectFiles.push_back(Resolve(effect.path));
+        opening.effectNames.push_back(effect.path);
+    }
+    for (const Music& music : sound.music) {
+        opening.musicFiles.push_back(Resolve(music.path));
+        opening.musicNames.push_back(music.path);
+    }
+    opening.done.store(false);
+    opening.running = true;
+    opening.thread = SDL_CreateThread(OpenAndLoad, "lanewarden sound", nullptr);
+    if (!opening.thread)
+        OpenAndLoad(nullptr);
+}
+
+// Takes the opened device and the loaded sounds back, once the opener is
+// done (or, with `wait`, after waiting for it).
+void FinishOpening(bool wait)
+{
+    if (!opening.running || (!wait && !opening.done.load(std::memory_order_acquire)))
+        return;
+    if (opening.thread)
+        SDL_WaitThread(opening.thread, nullptr);
+    opening.thread = nullptr;
+    opening.running = false;
+    sound.open = opening.open;
     if (!sound.open)
         return;
-    for (Effect& effect : sound.effects)
-        LoadEffect(effect);
-    for (Music& music : sound.music)
-        OpenMusic(music);
+    for (size_t i = 0; i < sound.effects.size(); i++)
+        sound.effects[i].chunk = i < opening.chunks.size()
+                                     ? opening.chunks[i]
+                                     : LoadEffect(Resolve(sound.effects[i].path), sound.effects[i].path);
+    for (size_t i = 0; i < sound.music.size(); i++)
+        sound.music[i].music = i < opening.music.size()
+                                   ? opening.music[i]
+                                   : OpenMusic(Resolve(sound.music[i].path), sound.music[i].path);
 }
 
 }  // namespace
@@ -269,7 +330,8 @@ void Open()
 void SdlSoundFrame()
 {
     if (!sound.tried)
-        Open();
+        StartOpening();
+    FinishOpening(false);
     if (!sound.open || sound.pending < 0 || MusicFadingOut())
         return;
     StartMusic(sound.pending, sound.pendingLoop, sound.pendingFadeMs);
@@ -291,6 +353,7 @@ void SdlSoundPause(bool paused)
 
 void SdlSoundEnd()
 {
+    FinishOpening(true);
     if (sound.open) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -319,7 +382,7 @@ SoundHandle LoadSound(const char* path)
 {
     sound.effects.push_back(Effect{path ? path : "", nullptr});
     if (sound.open)
-        LoadEffect(sound.effects.back());
+        sound.effects.back().chunk = LoadEffect(Resolve(sound.effects.back().path), sound.effects.back().path);
     return static_cast<SoundHandle>(sound.effects.size() - 1);
 }
 
@@ -327,7 +390,7 @@ MusicHandle LoadMusic(const char* path)
 {
     sound.music.push_back(Music{path ? path : "", nullptr});
     if (sound.open)
-        OpenMusic(sound.music.back());
+        sound.music.back().music = OpenMusic(Resolve(sound.music.back().path), sound.music.back().path);
     return static_cast<MusicHandle>(sound.music.size() - 1);
 }
 
@@ -342,8 +405,8 @@ void PlaySound(SoundHandle handle)
 void PlayMusic(MusicHandle handle, bool loop, int fadeMs)
 {
     if (!sound.open || MusicFadingOut()) {
-        if (sound.tried && !sound.open)
-            return;
+        if (sound.tried && !sound.open && !opening.running)
+            return;  // no device: nothing will ever play
         sound.pending = handle;
         sound.pendingLoop = loop;
         sound.pendingFadeMs = fadeMs;
