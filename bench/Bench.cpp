@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +107,48 @@ std::vector<double> TimeFrames(const GameRecords& field, int count,
     return ms;
 }
 
+// Every effect the busiest play can cue, each as often as the sound module
+// lets it sound, the rare events (no gap of their own) twice a second: the
+// effects of frame n of such a game.
+void PlayHail(long n)
+{
+    for (int e = 0; e < EffectCount; e++) {
+        const int gap = EffectFiles[e].minGapFrames;
+        if (n % (gap > 1 ? gap : 30) == 0)
+            PlaySound(sounds.effect[e]);
+    }
+}
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// What mixing costs the machine, whatever else runs on it: the process's
+// CPU time over `frames` frames at the game's pace with nothing else to do,
+// mixing the boss theme and the hail, less the same with the mixer paused;
+// per frame.
+double MixingCpuPerFrame(int frames)
+{
+    PlayMusic(sounds.music[static_cast<int>(Theme::Boss)], true, 0);
+    double used[2] = {0.0, 0.0};
+    for (const bool on : {false, true}) {
+        SdlSoundPause(!on);
+        const double start = ProcessCpuMs();
+        for (long n = 0; n < frames; n++) {
+            if (on)
+                PlayHail(n);
+            std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
+        }
+        used[on] = ProcessCpuMs() - start;
+    }
+    SdlSoundPause(false);
+    FadeOutMusic(0);
+    return (used[1] - used[0]) / frames;
+}
+
 // The heaviest play frame in alternating blocks: with the mixer paused,
 // and mixing the boss theme and every effect the busiest play can cue, each
 // as often as the sound module lets it sound.
@@ -124,12 +167,8 @@ void TimeMixing(const Field& field, int count, std::vector<double>* silent,
                 const auto start = Clock::now();
                 PumpMessages();
                 PlayFrame();
-                for (int e = 0; on && e < EffectCount; e++) {
-                    // The rare events (no gap of their own) twice a second.
-                    const int gap = EffectFiles[e].minGapFrames;
-                    if (n % (gap > 1 ? gap : 30) == 0)
-                        PlaySound(sounds.effect[e]);
-                }
+                if (on)
+                    PlayHail(n);
                 (on ? mixing : silent)->push_back(Ms(Clock::now() - start));
             }
         }
@@ -422,6 +461,7 @@ int main(int argc, char** argv)
 
     std::vector<double> silentMs, mixingMs;
     TimeMixing(play, frames, &silentMs, &mixingMs);
+    const double mixingCpu = MixingCpuPerFrame(240);
 
     std::vector<Part> playParts, resultParts;
     if (breakdown) {
@@ -446,6 +486,8 @@ int main(int argc, char** argv)
                     Format("%.2f ms", Median(mixingMs)), "<= 8.3 ms", Median(mixingMs) <= 8.3});
     rows.push_back({"play frame: what mixing adds to the median (vs. the mixer paused)",
                     Format("%+.2f ms", mixingCost), "<= 0.3 ms", mixingCost <= 0.3});
+    rows.push_back({"sound: CPU time mixing takes per frame at 60 frames a second",
+                    Format("%.3f ms", mixingCpu), "<= 0.3 ms", mixingCpu <= 0.3});
 
     // 4. Pacing on: the heaviest play frames at the game's own pace.
     SdlKitSetPacing(true);
