@@ -152,7 +152,7 @@ double MixingCpuPerFrame(int frames)
 // The heaviest play frame in alternating blocks: with the mixer paused,
 // and mixing the boss theme and every effect the busiest play can cue, each
 // as often as the sound module lets it sound.
-void TimeMixing(const Field& field, int count, std::vector<double>* silent,
+void TimeMixing(const GameRecords& field, int count, std::vector<double>* silent,
                 std::vector<double>* mixing)
 {
     constexpr int Block = 50;
@@ -162,7 +162,7 @@ void TimeMixing(const Field& field, int count, std::vector<double>* silent,
         for (const bool on : {false, true}) {
             SdlSoundPause(!on);
             for (int i = 0; i < Block; i++, n++) {
-                Restore(field);
+                RestoreGameRecords(field);
                 scene = ScenePlay;
                 const auto start = Clock::now();
                 PumpMessages();
