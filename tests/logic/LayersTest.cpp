@@ -1,8 +1,8 @@
 // The source folders' includes run one way only: the shell (src/app) over
-// the game folders, the game folders over the shared basics (src/common),
-// and everything over the kit's one interface (platform/Kit.h). An include
-// that runs back up ties a lower folder to a higher one, which is how a
-// change in one place starts breaking another.
+// sound (src/sound), sound over the game folders, the game folders over the
+// shared basics (src/common), and everything over the kit's one interface
+// (platform/Kit.h). An include that runs back up ties a lower folder to a
+// higher one, which is how a change in one place starts breaking another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +46,10 @@ struct Layer {
 
 const Layer Layers[] = {
     {{"app"},
-     {"app/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
+     {"app/", "sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
+    // Sound listens to the game folders' records; none of them hears of it.
+    {{"sound"},
+     {"sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
     {{"player", "enemy", "boss", "screen"},
      {"player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
     {{"common"}, {"common/", "platform/Kit.h"}},
