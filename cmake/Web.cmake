@@ -1,5 +1,5 @@
 # The browser build (Emscripten), made by scripts/build-web.sh: the game as
-# lanewarden.js, .wasm and .data (the pictures) beside our own index.html in
+# lanewarden.js, .wasm and .data (the pictures and sounds) beside our own index.html in
 # dist/, static files for any web server.
 
 # Debian's emcc finds its JavaScript helpers (acorn) only through NODE_PATH;
@@ -30,11 +30,15 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=ENV
-  "--preload-file=${CMAKE_SOURCE_DIR}/img@/img")
+  # Emscripten's helpers that SDL's audio calls from inline JavaScript.
+  "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
+  "--preload-file=${CMAKE_SOURCE_DIR}/img@/img"
+  "--preload-file=${CMAKE_SOURCE_DIR}/sound@/sound")
 
 set(web_dist "${CMAKE_BINARY_DIR}/dist")
 target_link_options(lanewarden PRIVATE ${web_link_options})
-file(GLOB web_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*")
+file(GLOB web_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*" "${CMAKE_SOURCE_DIR}/sound/*")
 set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}"
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)

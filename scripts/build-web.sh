@@ -6,11 +6,12 @@
 #   scripts/build-web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
 #                                   (--port N for another port)
 #
-# Installs what is missing from Debian (emscripten and the native SDL2 and
-# SDL2_image, whose versions the browser build follows), builds SDL2 and
-# SDL2_image from Debian's source packages once into a dependency folder
-# outside the clone (LANEWARDEN_DEPS_DIR, default ~/.cache/lanewarden-deps),
-# keyed by their versions and emcc's, then builds the game.
+# Installs what is missing from Debian (emscripten and the native SDL2,
+# SDL2_image and SDL2_mixer, whose versions the browser build follows),
+# builds SDL2, SDL2_image and SDL2_mixer from Debian's source packages once
+# into a dependency folder outside the clone (LANEWARDEN_DEPS_DIR, default
+# ~/.cache/lanewarden-deps), keyed by their versions and emcc's, then builds
+# the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -81,6 +82,7 @@ build_library() {
 
 build_library SDL2 libsdl2-dev
 build_library SDL2_image libsdl2-image-dev SDL2
+build_library SDL2_mixer libsdl2-mixer-dev SDL2
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF \
   -DLANEWARDEN_WEB_FLAGS="$web_flags" \
