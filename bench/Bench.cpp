@@ -411,13 +411,13 @@ int main(int argc, char** argv)
     // 2. Start-up, before this process opens a window of its own.
     std::vector<double> startups, silentStartups;
     std::string startupError;
-    for (int i = 0; i < startupRuns; i++) {
-        const double ms = MeasureStartUp(&startupError, WithSound);
+    // In turns, each going first every other time, so neither gains from
+    // what the run before it left behind.
+    for (int i = 0; i < 2 * startupRuns; i++) {
+        const bool withSound = (i % 2 == 0) == (i / 2 % 2 == 0);
+        const double ms = MeasureStartUp(&startupError, withSound ? WithSound : WithoutSound);
         if (!std::isnan(ms))
-            startups.push_back(ms);
-        const double silentMs = MeasureStartUp(&startupError, WithoutSound);
-        if (!std::isnan(silentMs))
-            silentStartups.push_back(silentMs);
+            (withSound ? startups : silentStartups).push_back(ms);
     }
     if (!startups.empty()) {
         const double median = Median(startups);
