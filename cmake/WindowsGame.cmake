@@ -1,5 +1,5 @@
 # The Windows game: an executable with the game's icon that needs nothing but
-# SDL2.dll and SDL2_image.dll beside it, one folder to install, and from it
+# SDL2.dll, SDL2_image.dll and SDL2_mixer.dll beside it, one folder to install, and from it
 # a zip and an installer (`cmake --build BUILD --target windows-packages`
 # leaves both in BUILD/dist).
 
@@ -19,11 +19,11 @@ target_sources(lanewarden PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/lanewarden.rc ${LA
 set_target_properties(lanewarden PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(lanewarden PRIVATE -static)
 
-# The two DLLs, by name: CMake cannot work out runtime dependencies when
+# The three DLLs, by name: CMake cannot work out runtime dependencies when
 # cross-compiling.
-foreach(dll SDL2 SDL2_image)
+foreach(dll SDL2 SDL2_image SDL2_mixer)
   find_file(LANEWARDEN_${dll}_DLL ${dll}.dll
-    PATHS ${SDL2_PREFIX}/bin ${SDL2_IMAGE_PREFIX}/bin
+    PATHS ${SDL2_PREFIX}/bin ${SDL2_IMAGE_PREFIX}/bin ${SDL2_MIXER_PREFIX}/bin
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   list(APPEND LANEWARDEN_DLLS ${LANEWARDEN_${dll}_DLL})
 endforeach()
@@ -38,16 +38,18 @@ if(TARGET lanewarden_sdl_tests)
   add_dependencies(lanewarden_sdl_tests windows-dlls)
 endif()
 
-# One folder: the game, its DLLs, its pictures beside it and a readme.
+# One folder: the game, its DLLs, its pictures and sounds beside it and a
+# readme.
 configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt
   @ONLY NEWLINE_STYLE WIN32)
 install(TARGETS lanewarden RUNTIME DESTINATION .)
 install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg")
 # `cmake --install --strip` (the packages) strips the DLLs as it does the game.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(dll SDL2.dll SDL2_image.dll)
+    foreach(dll SDL2.dll SDL2_image.dll SDL2_mixer.dll)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${CMAKE_INSTALL_PREFIX}/\${dll}\"
         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()

@@ -5,7 +5,7 @@
 #
 # leaves build-windows/dist/lanewarden-windows.zip (unzip anywhere, run
 # lanewarden.exe) and build-windows/dist/lanewarden-setup.exe (an installer).
-# SDL2, SDL2_image and GoogleTest are built for Windows from Debian's own
+# SDL2, SDL2_image, SDL2_mixer and GoogleTest are built for Windows from Debian's own
 # sources, at the versions the native build uses, into a folder outside
 # the clone that later runs reuse:
 #   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/mingw64
@@ -22,7 +22,7 @@ jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 # --- what the build needs from Debian ---
 scripts/install-packages.sh cmake make pkg-config dpkg-dev \
   g++-mingw-w64-x86-64-posix nsis zip imagemagick \
-  libsdl2-dev libsdl2-image-dev googletest
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev googletest
 
 # --- libraries for Windows, each built once per version ---
 
@@ -91,6 +91,13 @@ debian_library SDL2_image libsdl2-image-dev \
   -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
   -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+# WAV, and Ogg Vorbis through the stb_vorbis code inside SDL2_mixer: every
+# other format and outside library off.
+debian_library SDL2_mixer libsdl2-mixer-dev \
+  -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
+  -DSDL2MIXER_WAVE=ON
 # Debian ships GoogleTest as source in /usr/src/googletest.
 gtest_version=$(installed_version googletest)
 built GoogleTest "$gtest_version" ||
