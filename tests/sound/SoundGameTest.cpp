@@ -102,8 +102,7 @@ protected:
         bool held = false;
         shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
-        hold("Return");
-        shootUntil(5.0, [&](const Shot& s) {
+        holdUntil("Return", 5.0, [&](const Shot& s) {
             return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
         }, &held);
         ASSERT_TRUE(held) << "play did not start";
@@ -194,14 +193,17 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(startPlay());
-    hold("space", 0.3);
-    hold("Escape");
+    const Picture rapid = LoadPicture(img("RapidShot.png"));
     bool held = false;
-    shootUntil(5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    holdUntil("space", 5.0, [&](const Shot& s) {
+        return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width, ShipStartY + 16,
+                           0.9).has_value();
+    }, &held);
+    EXPECT_TRUE(held) << "Space fired no shot";
+    holdUntil("Escape", 5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << "no title after Esc";
     const std::string errors = gameStderr();
     EXPECT_EQ(CountLines(errors, "without sound"), 1) << errors;
     EXPECT_EQ(CountLines(errors, "lanewarden"), 1) << errors;
-    hold("End");
-    EXPECT_EQ(waitExit(5.0), std::optional<int>(0));
+    EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
