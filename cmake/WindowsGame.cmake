@@ -34,9 +34,11 @@ add_custom_target(windows-dlls
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}
   VERBATIM)
 add_dependencies(lanewarden windows-dlls)
-if(TARGET lanewarden_sdl_tests)
-  add_dependencies(lanewarden_sdl_tests windows-dlls)
-endif()
+foreach(tests lanewarden_sdl_tests lanewarden_sound_files_tests lanewarden_sound_kit_tests)
+  if(TARGET ${tests})
+    add_dependencies(${tests} windows-dlls)
+  endif()
+endforeach()
 
 # One folder: the game, its DLLs, its pictures and sounds beside it and a
 # readme.

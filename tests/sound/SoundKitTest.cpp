@@ -1,9 +1,9 @@
 // The SDL kit's sound for real, through SDL's disk audio driver, which
 // writes the mixed output to a file as it plays.
-#include <sys/stat.h>
-
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,8 +16,9 @@ constexpr long BytesPerSecond = 44100 * 4;  // 44.1 kHz, stereo, 16-bit
 
 long FileSize(const std::string& path)
 {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<long>(size);
 }
 
 // The loudest sample of the output's last `bytes` (-1 while it is shorter).
@@ -48,19 +49,22 @@ protected:
     void SetUp() override
     {
         output = (std::filesystem::temp_directory_path() /
-                  ("lanewarden-sound-kit-" + std::to_string(getpid()) + ".raw")).string();
+                  ("lanewarden-sound-kit-" + std::to_string(SDL_GetPerformanceCounter()) + ".raw"))
+                     .string();
         std::filesystem::remove(output);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        // SDL's own calls: the same environment SDL reads on every platform.
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         SdlKitTest::SetUp();
     }
 
     void TearDown() override
     {
         SdlKitTest::TearDown();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-        std::filesystem::remove(output);
+        SDL_setenv("SDL_AUDIODRIVER", "", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
+        std::error_code error;
+        std::filesystem::remove(output, error);
     }
 
     // Flips frames until the last quarter second of output is loud.
@@ -91,7 +95,7 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
     // The next flip waits for the focus to come back; meanwhile the output
     // must fall silent. Focus returns once it has been silent a while (or
     // after ten seconds, and the test fails).
-    bool silent = false;
+    std::atomic<bool> silent = false;
     std::thread later([&] {
         const double end = Now() + 10.0;
         while (Now() < end && !silent) {
