@@ -2,7 +2,8 @@
 // address, played in Debian's headless Chromium through the DevTools
 // protocol with real key events, and checked in screenshots against the
 // pictures of img/: the title, Enter starting play with the ship at its
-// start, held arrows moving it, Space firing, Z / X / C lighting the weapon
+// start and the sound heard, M muting and unmuting it, held arrows moving
+// it, Space firing, Z / X / C lighting the weapon
 // cards, Esc back to the title, End ending the game; no error on the
 // console. Then the title once more, drawn through WebGL. Every wait is for
 // what it checks, never for a fixed time.
@@ -87,6 +88,50 @@ const Regions = {
 const findShip = (shot, mode = 0) => findPicture(shot, pictures.modes[mode], ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
 const isTitle = (shot) => titleDifference(shot, pictures.title) === "";
 
+// Runs in the page before the game: SDL fills a ScriptProcessorNode's
+// output block by block; each block's peak is kept, so the test hears what
+// the page sends to the speakers.
+function listenToTheGame() {
+  window.lanewardenHeard = { blocks: [], rate: 0 };
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    const heard = window.lanewardenHeard;
+    heard.rate = this.sampleRate;
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", {
+      get: () => handler,
+      set: (fill) => {
+        handler = (event) => {
+          fill.call(node, event);
+          let peak = 0;
+          for (let c = 0; c < event.outputBuffer.numberOfChannels; c++)
+            for (const v of event.outputBuffer.getChannelData(c))
+              peak = Math.max(peak, Math.abs(v));
+          heard.blocks.push({ frames: event.outputBuffer.length, peak });
+          if (heard.blocks.length > 400)
+            heard.blocks.splice(0, 200);
+        };
+        node.addEventListener("audioprocess", handler);
+      },
+    });
+    return node;
+  };
+}
+
+// In the page: whether the output's last quarter second is loud (some
+// block over a tenth of full scale) or silent (every block zero).
+function lastQuarterSecond(want) {
+  const heard = window.lanewardenHeard;
+  let frames = 0, loud = false, silent = true;
+  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
+    frames += heard.blocks[i].frames;
+    loud ||= heard.blocks[i].peak > 0.1;
+    silent &&= heard.blocks[i].peak === 0;
+  }
+  return frames >= heard.rate / 4 && (want === "loud" ? loud : silent);
+}
+
 async function playOnce(browser, url, run) {
   const page = await browser.newPage();
   const consoleLines = [];
@@ -99,6 +144,7 @@ async function playOnce(browser, url, run) {
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
   await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(listenToTheGame);
 
   const screenshot = async (regions) => {
     const images = [];
@@ -154,6 +200,23 @@ async function playOnce(browser, url, run) {
     await holdUntil("Enter", "no ship at its start after Enter", Regions.shipAt(ShipStartX, ShipStartY),
       (s) => matchAt(s, pictures.modes[0], ShipStartX, ShipStartY) > 0.9);
     await shootUntil("weapon 1 is not the lit card at the start", Regions.cards, (s) => selectedCard(s) === 0);
+
+    // The browser lets a page sound once a key has been pressed: the play
+    // theme is heard. M held until the output falls silent, then again
+    // until it is heard once more.
+    const heard = (want) => page.waitForFunction(lastQuarterSecond, { polling: 20, timeout: Patience }, want);
+    await heard("loud").catch(() => { throw new Error("no sound after Enter"); });
+    for (const want of ["silent", "loud"]) {
+      await page.keyboard.down("m");
+      try {
+        await heard(want).catch(() => { throw new Error(`M did not make the sound ${want}`); });
+      } finally {
+        await page.keyboard.up("m");
+      }
+      // Two frames with M up: the next press is a new one.
+      const from = await page.evaluate(() => Module.framesShown);
+      await page.waitForFunction((n) => Module.framesShown >= n, { polling: 5, timeout: Patience }, from + 2);
+    }
 
     // Held arrows move it: right, then down.
     let ship = null;
