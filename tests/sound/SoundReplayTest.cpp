@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,9 +58,12 @@ std::string Dump(bool listen, long frames)
     scene = SceneInit;
     StartUpGlobals();
 
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
+    // The replay tool's writer wants a FILE: a file of this test's own.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+        ("lanewarden-sound-replay-" + std::to_string(std::random_device{}()) + ".txt");
+    FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (!out)
+        return "";
     for (long frame = 0; frame < frames; frame++) {
         HoldFor(frame);
         if (listen) {
@@ -87,8 +94,10 @@ std::string Dump(bool listen, long frames)
         WriteFrameLine(out, frame);
     }
     std::fclose(out);
-    std::string dump(text, size);
-    std::free(text);
+    std::ifstream in(path, std::ios::binary);
+    std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(path);
     return dump;
 }
 
