@@ -1,5 +1,7 @@
 // The SDL kit's sound for real, through SDL's disk audio driver, which
-// writes the mixed output to a file as it plays.
+// writes the mixed output to a file as it plays. While the kit runs, only
+// the file's size is watched (on Windows SDL keeps the file to itself);
+// the samples are read once the kit has closed it.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,16 +23,15 @@ long FileSize(const std::string& path)
     return error ? 0 : static_cast<long>(size);
 }
 
-// The loudest sample of the output's last `bytes` (-1 while it is shorter).
-int PeakOfLast(const std::string& path, long bytes)
+// The loudest sample in bytes [from, to) of the output.
+int PeakBetween(const std::string& path, long from, long to)
 {
-    const long size = FileSize(path) & ~3L;
-    if (size < bytes)
-        return -1;
+    from = std::max(0L, from) & ~3L;
     std::ifstream in(path, std::ios::binary);
-    in.seekg(size - bytes);
-    std::vector<int16_t> samples(static_cast<size_t>(bytes) / 2);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
+    in.seekg(from);
+    std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, to - from)) / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
     int peak = 0;
     for (int16_t s : samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -67,16 +68,16 @@ protected:
         std::filesystem::remove(output, error);
     }
 
-    // Flips frames until the last quarter second of output is loud.
-    bool flipUntilHeard(double seconds = 10.0)
+    // Flips frames until the output holds at least `bytes`.
+    bool flipUntilOutput(long bytes, double seconds = 15.0)
     {
         const double end = Now() + seconds;
-        while (Now() < end) {
+        while (FileSize(output) < bytes) {
+            if (Now() > end)
+                return false;
             FlipScreen();
-            if (PeakOfLast(output, BytesPerSecond / 4) > 1000)
-                return true;
         }
-        return false;
+        return true;
     }
 };
 
@@ -85,23 +86,23 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
     const MusicHandle theme =
         LoadMusic((std::string(LANEWARDEN_SOURCE_DIR) + "/sound/TitleTheme.ogg").c_str());
     PlayMusic(theme, true, 0);
-    ASSERT_TRUE(flipUntilHeard()) << "the music never played";
+    // A second and a half of play: the device opens after the first frame.
+    ASSERT_TRUE(flipUntilOutput(BytesPerSecond * 3 / 2)) << "the audio device wrote nothing";
+    const long beforePause = FileSize(output);
 
     PumpMessages();
     sdlKit.focus = FocusState{};
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PumpMessages();
-    // The next flip waits for the focus to come back; meanwhile the output
-    // must fall silent. Focus returns once it has been silent a while (or
-    // after ten seconds, and the test fails).
-    std::atomic<bool> silent = false;
+    // The next flip waits for the focus to come back, which it does once
+    // the device has written a second more.
+    std::atomic<long> pauseEnd = 0;
     std::thread later([&] {
-        const double end = Now() + 10.0;
-        while (Now() < end && !silent) {
-            silent = PeakOfLast(output, BytesPerSecond / 4) == 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        const double end = Now() + 15.0;
+        while (Now() < end && FileSize(output) < beforePause + BytesPerSecond)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pauseEnd = FileSize(output);
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -109,8 +110,19 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
     });
     FlipScreen();
     later.join();
-    EXPECT_TRUE(silent) << "the sound went on through the pause";
-    EXPECT_TRUE(flipUntilHeard()) << "the sound did not come back after the pause";
+    ASSERT_GE(pauseEnd, beforePause + BytesPerSecond) << "the device stopped writing during the pause";
+    ASSERT_TRUE(flipUntilOutput(pauseEnd + BytesPerSecond)) << "the device stopped writing after the pause";
+    const long afterPause = FileSize(output);
+    EndKit();  // closes the output (the fixture's EndKit then does nothing)
+
+    // Loud before, silent through the pause (but for what the device had
+    // buffered when it began), loud again after it.
+    EXPECT_GT(PeakBetween(output, beforePause - BytesPerSecond / 2, beforePause), 1000)
+        << "the music never played";
+    EXPECT_EQ(PeakBetween(output, beforePause + BytesPerSecond / 4, pauseEnd - BytesPerSecond / 10), 0)
+        << "the sound went on through the pause";
+    EXPECT_GT(PeakBetween(output, afterPause - BytesPerSecond / 2, afterPause), 1000)
+        << "the sound did not come back after the pause";
 }
 
 }  // namespace

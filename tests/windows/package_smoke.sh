@@ -6,9 +6,10 @@
 #
 # The game is started from another working folder; screenshots of its window
 # must show the title, then the ship at its start after Enter; End on the
-# title must end it with status 0. Needs DISPLAY (an X server without a
-# window manager, at least 1920 x 1080 plus Windows' window frame) and a
-# running Wine. Every wait is for what it checks, with a time limit.
+# title must end it with status 0, and the sound it played (SDL's disk
+# driver writes the mix to a file) must not be silent. Needs DISPLAY (an X
+# server without a window manager, at least 1920 x 1080 plus Windows' window
+# frame) and a running Wine. Every wait is for what it checks, with a time limit.
 set -euo pipefail
 mode=$1
 dist=$(cd "$2" && pwd)
@@ -89,7 +90,10 @@ play() {
   local exe=$1
   python3 "$here/exe_resources.py" "$exe" || fail "the game's icon or version is missing"
   mkdir -p "$work/elsewhere"
-  (cd "$work/elsewhere" && exec wine "$exe" > "$work/stdout.txt" 2> "$work/stderr.txt") &
+  local mix
+  mix=$(winepath -w "$work/mix.raw")
+  (cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$mix \
+     exec wine "$exe" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   game_pid=$!
   # Wine takes a few seconds to show a window.
   until_true 60 find_window || fail "no window of the game within 60 s"
@@ -104,6 +108,14 @@ play() {
   game_pid=""
   [[ $status -eq 0 ]] || fail "the game ended with status $status: $(cat "$work/stderr.txt")"
   echo "End quit with status 0"
+  ! grep -i "sound\|music" "$work/stderr.txt" || fail "the game could not play a sound"
+  local peak
+  peak=$(python3 -c '
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read()[: 1 << 24])
+print(max(map(abs, samples), default=0))' "$work/mix.raw")
+  [[ $peak -gt 2000 ]] || fail "the game was silent (loudest sample $peak)"
+  echo "sound heard (loudest sample $peak)"
 }
 
 drive_c=$(winepath -u 'C:\' 2> /dev/null)
@@ -112,7 +124,8 @@ case $mode in
     folder="$work/Downloaded games/LANEWARDEN 1.0"
     mkdir -p "$folder"
     unzip -q "$dist/lanewarden-windows.zip" -d "$folder"
-    for f in lanewarden.exe SDL2.dll SDL2_image.dll README.txt img/Title.png; do
+    for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
+             sound/TitleTheme.ogg sound/ShotRapid.wav; do
       [[ -f "$folder/LANEWARDEN/$f" ]] || fail "the zip has no LANEWARDEN/$f"
     done
     play "$folder/LANEWARDEN/lanewarden.exe"
@@ -122,7 +135,8 @@ case $mode in
     menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
     python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" || fail "the installer's icon or version is missing"
     wine "$dist/lanewarden-setup.exe" /S || fail "the silent install ended with status $?"
-    for f in lanewarden.exe SDL2.dll SDL2_image.dll README.txt img/Title.png uninstall.exe; do
+    for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
+             sound/TitleTheme.ogg sound/ShotRapid.wav uninstall.exe; do
       [[ -f "$installed/$f" ]] || fail "nothing installed at $installed/$f"
     done
     [[ -f $menu ]] || fail "no Start-menu entry at $menu"
