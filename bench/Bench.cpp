@@ -9,7 +9,10 @@
 //   one program);
 // - start-up: the real lanewarden binary from its spawn to its first title
 //   frame shown, which the SDL kit reports when LANEWARDEN_REPORT_FIRST_FRAME
-//   is set;
+//   is set, against the floor: lanewarden-bench-floor, a bare SDL program
+//   that opens a window of the same size with SDL's software renderer and
+//   presents one cleared frame, spawned in turns with the game. Absolute
+//   times do not carry from machine to machine; their ratio does;
 // - frame cost in the real SDL kit at 1920 x 1080 with pacing off, in the two
 //   heaviest scenes, set up by the game's own start-up and scene steps with
 //   record fields placed so that everything the play frame can draw is on
@@ -289,24 +292,25 @@ Headless MeasureHeadless(double seconds)
     return h;
 }
 
-// Spawns the game, reads its report of the first frame shown from its
-// standard error, then stops it. Milliseconds, or NAN.
 // Sound through SDL's disk driver into /dev/null, or no audio device.
 const std::vector<std::pair<std::string, std::string>> WithSound = {
     {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}};
 const std::vector<std::pair<std::string, std::string>> WithoutSound = {
     {"SDL_AUDIODRIVER", "dummy"}};
 
-double MeasureStartUp(std::string* error,
-                      const std::vector<std::pair<std::string, std::string>>& sound)
+// Spawns `program` (the game, or the floor) with `env`, reads its report
+// of the first frame shown from its standard error, then stops it.
+// Milliseconds, or NAN.
+double MeasureStartUp(const std::string& program, const std::vector<std::pair<std::string, std::string>>& env,
+                      std::string* error)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return NAN;
     SpawnOptions o;
-    o.argv = {ExecutableDir() + "/lanewarden"};
+    o.argv = {ExecutableDir() + "/" + program};
     o.env = {{"LANEWARDEN_REPORT_FIRST_FRAME", "1"}};
-    o.env.insert(o.env.end(), sound.begin(), sound.end());
+    o.env.insert(o.env.end(), env.begin(), env.end());
     o.stderrFd = pipeFds[1];
     const auto spawned = Clock::now();
     pid_t pid = Spawn(o, error);
@@ -336,7 +340,7 @@ double MeasureStartUp(std::string* error,
     Stop(pid);
     if (shownNs < 0) {
         if (error)
-            *error = "no first frame reported: " + text;
+            *error = program + " reported no first frame: " + text;
         return NAN;
     }
     const long long spawnedNs =
@@ -349,7 +353,7 @@ double MeasureStartUp(std::string* error,
 int main(int argc, char** argv)
 {
     int frames = 600;
-    int startupRuns = 5;
+    int startupRuns = 9;
     double headlessSeconds = 3.0;
     bool breakdown = false;
     for (int i = 1; i < argc; i++) {
@@ -408,26 +412,37 @@ int main(int argc, char** argv)
     else
         rows.push_back({"headless: " + headless.error, "-", ">= 500,000 fps", false});
 
-    // 2. Start-up, before this process opens a window of its own.
-    std::vector<double> startups, silentStartups;
+    // 2. Start-up, before this process opens a window of its own: the game
+    // with sound, without, and the floor in turns, each going first in turn,
+    // so none gains from what the run before it left behind.
+    std::vector<double> startups, silentStartups, floors;
     std::string startupError;
-    // In turns, each going first every other time, so neither gains from
-    // what the run before it left behind.
-    for (int i = 0; i < 2 * startupRuns; i++) {
-        const bool withSound = (i % 2 == 0) == (i / 2 % 2 == 0);
-        const double ms = MeasureStartUp(&startupError, withSound ? WithSound : WithoutSound);
+    for (int i = 0; i < 3 * startupRuns; i++) {
+        const int kind = (i + i / 3) % 3;
+        const double ms = kind == 2 ? MeasureStartUp("lanewarden-bench-floor", {}, &startupError)
+                                    : MeasureStartUp("lanewarden", kind == 0 ? WithSound : WithoutSound,
+                                                     &startupError);
         if (!std::isnan(ms))
-            (withSound ? startups : silentStartups).push_back(ms);
+            (kind == 0 ? startups : kind == 1 ? silentStartups : floors).push_back(ms);
     }
-    if (!startups.empty()) {
-        const double median = Median(startups);
-        const double worst = *std::max_element(startups.begin(), startups.end());
+    const auto range = [](const std::vector<double>& ms) {
+        return Format("%.0f", *std::min_element(ms.begin(), ms.end())) + " to " +
+               Format("%.0f ms", *std::max_element(ms.begin(), ms.end()));
+    };
+    if (!floors.empty())
+        rows.push_back({"start-up floor: a bare SDL window shown, median of " +
+                            std::to_string(floors.size()) + " (" + range(floors) + ")",
+                        Format("%.0f ms", Median(floors)), "-", true});
+    if (!startups.empty())
         rows.push_back({"start-up: spawn to first title frame, median of " +
-                            std::to_string(startups.size()) + " (worst " + Format("%.0f", worst) +
-                            " ms)",
-                        Format("%.0f ms", median), "<= 500 ms", median <= 500});
+                            std::to_string(startups.size()) + " (" + range(startups) + ")",
+                        Format("%.0f ms", Median(startups)), "-", true});
+    if (!startups.empty() && !floors.empty()) {
+        const double ratio = Median(startups) / Median(floors);
+        rows.push_back({"start-up: first title frame / floor, medians", Format("%.2f ×", ratio),
+                        "<= 1.5 ×", ratio <= 1.5});
     } else {
-        rows.push_back({"start-up: " + startupError, "-", "<= 500 ms", false});
+        rows.push_back({"start-up: " + startupError, "-", "<= 1.5 ×", false});
     }
     if (!startups.empty() && !silentStartups.empty()) {
         const double delay = Median(startups) - Median(silentStartups);

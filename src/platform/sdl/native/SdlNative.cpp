@@ -2,15 +2,41 @@
 // plain sleeps.
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/sdl/SdlKitState.h"
 
-// The OpenGL renderer string of this machine ("" when there is no OpenGL),
-// read through a hidden window so the game's own window stays untouched.
+namespace {
+
+// On Linux every GPU driver reaches its device through a node in /dev: the
+// kernel's DRM nodes (Mesa, and NVIDIA's too since 2019), NVIDIA's own
+// older ones, or WSL's bridge to the Windows GPU. Without any of them
+// OpenGL can only be a software rasteriser, and asking it by making a
+// context costs a tenth of a second at every start (loading LLVM).
+bool LinuxWithoutGpu()
+{
+    if (SDL_strcmp(SDL_GetPlatform(), "Linux") != 0)
+        return false;
+    for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"}) {
+        std::error_code error;
+        if (std::filesystem::exists(node, error) || error)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The OpenGL renderer string of this machine ("" when there is no GPU
+// OpenGL), read through a hidden window so the game's own window stays
+// untouched.
 std::string SdlGpuRendererName()
 {
+    if (LinuxWithoutGpu())
+        return "";
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!probe)
         return "";
