@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev
   libgtest-dev
 )
 for option in "$@"; do

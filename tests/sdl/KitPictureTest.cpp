@@ -151,9 +151,10 @@ TEST_F(KitPictureTest, TheTableOfFilesLoadsAtItsSizesOrIsOneLineAndNothing)
 
 // What only the decoder can find (compressed data that does not inflate,
 // under good checksums), and a chunk one decoder only warns about while
-// another refuses the file: the kit's one line, never the decoder's own. (Only decoding finds such
-// damage, so the headless kit, which does not decode, gives the header's
-// size for the first.)
+// another refuses the file: the kit's one line, never the decoder's own.
+// Pictures are decoded once a frame needs them, so damage only decoding
+// finds is named then, and the picture keeps its header's size, as in the
+// headless kit, which does not decode; it draws nothing.
 TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
 {
     using namespace picture_cases;
@@ -161,16 +162,26 @@ TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
         const char* name;
         std::string bytes;
         int width, height;
-        const char* says;  // how the line starts after the path; "" = no line
+        const char* loading;  // how the line at load starts after the path; "" = no line
+        const char* drawing;  // the same for the line when first drawn
     } cases[] = {
         {"stored block lengths disagree",
-         WithImageData(Rgba(7, 5), [](std::string& data) { data[5] ^= 0x5A; }), 0, 0,
+         WithImageData(Rgba(7, 5), [](std::string& data) { data[5] ^= 0x5A; }), 7, 5, "",
          " not loaded: cannot be decoded: "},
         // libpng only warns; stb_image refuses it. The reader refuses it
         // first, so every build says the same.
         {"transparency chunk beside an alpha channel",
          WithChunkBefore(Rgba(7, 5), "IDAT", Chunk("tRNS", std::string(6, '\0'))), 0, 0,
-         " not loaded: its transparency chunk (tRNS) comes with an alpha channel"},
+         " not loaded: its transparency chunk (tRNS) comes with an alpha channel", ""},
+    };
+    const auto expectLine = [](const std::string& err, const std::string& path, const char* says) {
+        if (*says == '\0') {
+            EXPECT_EQ(err, "");
+            return;
+        }
+        const std::string start = "lanewarden: picture \"" + path + "\"" + says;
+        EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,18 +189,21 @@ TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
         Write(path, c.bytes);
         ::testing::internal::CaptureStderr();
         const ImageHandle image = LoadImage(path.c_str());
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        expectLine(::testing::internal::GetCapturedStderr(), path, c.loading);
         int width = -1, height = -1;
         GetImageSize(image, &width, &height);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
-        if (*c.says == '\0') {
-            EXPECT_EQ(err, "");
-        } else {
-            const std::string start = "lanewarden: picture \"" + path + "\"" + c.says;
-            EXPECT_EQ(err.rfind(start, 0), 0u) << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        }
+
+        ClearScreen();
+        FillBox(0, 0, 100, 100, MakeColor(50, 50, 50), true);
+        ::testing::internal::CaptureStderr();
+        DrawImage(10, 10, image, true);
+        readBack();
+        DrawImage(10, 10, image, true);
+        readBack();
+        expectLine(::testing::internal::GetCapturedStderr(), path, c.drawing);
+        EXPECT_TRUE(Near(pixel(12, 12), Grey));
     }
 }
 

@@ -59,7 +59,8 @@ bool MakeBackBuffer()
 bool MakePictureReady(SdlPicture& picture)
 {
     if (!picture.opaque) {
-        SdlCpuFindRuns(picture);
+        if (picture.rowRuns.empty())  // not already found while it was decoded
+            SdlCpuFindRuns(picture);
         return true;
     }
     // Every alpha is 255, so the very same pixels read as XRGB8888, the

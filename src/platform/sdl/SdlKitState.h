@@ -4,8 +4,8 @@
 // SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.cpp), the
 // window's size (SdlWindowSize.cpp), pacing and the focus pause
 // (SdlPacing.cpp, FramePacer.h), the window's messages (SdlEvents.cpp),
-// pictures (SdlPictures.cpp), keys, controllers and random numbers
-// (SdlInput.cpp).
+// pictures (SdlPictures.cpp) and decoding them (SdlDecoding.cpp,
+// SdlDecoding.h), keys, controllers and random numbers (SdlInput.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -29,7 +29,7 @@ struct SdlRun {
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
     std::string path;                // the path as the game gave it
-    SDL_Surface* pixels = nullptr;   // ARGB8888 as decoded; null if the file failed
+    SDL_Surface* pixels = nullptr;   // ARGB8888 once decoded; null before, or if it failed
     SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
     // CPU, pictures with transparent pixels: each row's runs (row y has
     // runs[rowRuns[y]] up to runs[rowRuns[y + 1]]), so a draw skips clear
@@ -125,6 +125,10 @@ void SdlPumpEvents();
 // when the kit ends.
 void SdlMakePicturesReady();
 void SdlFreePictures();
+// Draws held back for pictures still being decoded: made before the frame
+// is shown or read, dropped when it is cleared.
+void SdlDrawHeld();
+void SdlDropHeld();
 
 // Drawing on the CPU into sdlKit.backSurface (the CPU backend's own).
 // Opacity is 1..255.

@@ -1,10 +1,8 @@
 // The SDL kit's pictures and drawing: PNG files decoded once per file and
 // shared by all their handles, plain, turned and faded draws, and boxes.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "platform/Kit.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 
@@ -58,42 +57,6 @@ std::string Resolve(const std::string& path)
     return ImageRoot() + path;
 }
 
-// No pixel less than fully opaque: such a picture is copied, never blended,
-// which gives the same pixels far faster.
-bool AllOpaque(const SDL_Surface* argb)
-{
-    for (int y = 0; y < argb->h; y++) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                          y * argb->pitch);
-        for (int x = 0; x < argb->w; x++)
-            if ((row[x] >> 24) != 0xFF)
-                return false;
-    }
-    return true;
-}
-
-// The decoded picture as ARGB8888. PNGs with alpha come from SDL_image as
-// RGBA bytes; swapping red and blue here is several times quicker than
-// SDL's general conversion, which counts at start-up.
-SDL_Surface* ToArgb(SDL_Surface* decoded)
-{
-    if (decoded->format->format != SDL_PIXELFORMAT_ABGR8888)
-        return SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, decoded->w, decoded->h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!argb)
-        return nullptr;
-    for (int y = 0; y < decoded->h; y++) {
-        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(decoded->pixels) +
-                                                           y * decoded->pitch);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < decoded->w; x++) {
-            const Uint32 p = from[x];
-            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
-    }
-    return argb;
-}
-
 // Readies a picture for the kit's way of drawing (see the backends). False
 // if it draws nothing.
 bool MakeReady(SdlPicture& picture)
@@ -118,14 +81,14 @@ void Refuse(SdlPicture& picture, const std::string& file, const std::string& rea
 
 // Reads and checks one file: its size, and the bytes to decode (empty if
 // the file was refused).
-SdlPicture Open(const std::string& path, std::vector<unsigned char>* bytes)
+SdlPicture Open(const std::string& path, std::string* file, std::vector<unsigned char>* bytes)
 {
     SdlPicture picture;
     picture.path = path;
-    const std::string file = Resolve(path);
-    PictureFile checked = ReadPictureFile(file);
+    *file = Resolve(path);
+    PictureFile checked = ReadPictureFile(*file);
     if (!checked.error.empty()) {
-        Refuse(picture, file, checked.error);
+        Refuse(picture, *file, checked.error);
         return picture;
     }
     picture.width = checked.width;
@@ -134,69 +97,12 @@ SdlPicture Open(const std::string& path, std::vector<unsigned char>* bytes)
     return picture;
 }
 
-// The decoder behind SDL_image (libpng) writes its own warnings and errors
-// on standard error, where the kit's one line per picture is meant to be
-// all. Standard error goes nowhere while a picture decodes; the returned
-// descriptor (-1 if nothing changed) puts it back. It is the whole
-// process's: decoders on several threads would share one quiet spell, with
-// the kit's own lines written after it.
-int QuietenStderr()
-{
-    std::fflush(stderr);
-    const int saved = dup(2);
-    const int none = open("/dev/null", O_WRONLY);
-    const bool quiet = saved >= 0 && none >= 0 && dup2(none, 2) >= 0;
-    if (none >= 0)
-        close(none);
-    if (!quiet && saved >= 0) {
-        close(saved);
-        return -1;
-    }
-    return saved;
-}
-
-void RestoreStderr(int saved)
-{
-    if (saved < 0)
-        return;
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-}
-
-// Decodes checked bytes into 32-bit ARGB (SDL's fast blending format).
-void Decode(SdlPicture& picture, const std::vector<unsigned char>& bytes)
-{
-    if (bytes.empty())
-        return;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    const int stderrSaved = QuietenStderr();
-    SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
-    RestoreStderr(stderrSaved);
-    if (!decoded) {
-        Refuse(picture, Resolve(picture.path),
-               std::string("cannot be decoded: ") + (stream ? IMG_GetError() : SDL_GetError()));
-        return;
-    }
-    SDL_Surface* argb = ToArgb(decoded);
-    SDL_FreeSurface(decoded);
-    if (!argb) {
-        Refuse(picture, Resolve(picture.path), std::string("cannot be converted: ") + SDL_GetError());
-        return;
-    }
-    picture.pixels = argb;
-    picture.width = argb->w;
-    picture.height = argb->h;
-    picture.opaque = AllOpaque(argb);
-}
-
-// The picture of a handle, with its texture made; null if it draws nothing.
-SdlPicture* Drawable(ImageHandle image)
+// The index of a handle's picture, or -1.
+int PictureOf(ImageHandle image)
 {
     if (!sdlKit.started || image < 0 || static_cast<size_t>(image) >= sdlKit.pictureOfHandle.size())
-        return nullptr;
-    SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
-    return MakeReady(picture) ? &picture : nullptr;
+        return -1;
+    return sdlKit.pictureOfHandle[static_cast<size_t>(image)];
 }
 
 // The opacity that SetBlend asks for the draws that follow.
@@ -205,7 +111,68 @@ int Opacity()
     return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
 }
 
+// One draw of the kit operations, as asked.
+struct Draw {
+    enum { Image, Turned, Box } kind;
+    int picture;  // Image, Turned
+    int x, y, cx, cy;  // Box: x, y up to cx, cy
+    double scale, angle;
+    bool transparent, flipX, flipY;  // Box: `transparent` is filled
+    int opacity;
+    KitColor color;
+};
+
+void DrawNow(const Draw& draw)
+{
+    if (draw.kind == Draw::Box) {
+        sdlKit.draw->fillBox(SDL_Rect{draw.x, draw.y, draw.cx - draw.x, draw.cy - draw.y}, draw.color & 0xFFFFFF,
+                             draw.opacity, draw.transparent);
+        return;
+    }
+    SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(draw.picture)];
+    if (!MakeReady(picture))
+        return;
+    if (draw.kind == Draw::Image)
+        sdlKit.draw->drawImage(picture, draw.x, draw.y, draw.transparent, draw.opacity);
+    else
+        sdlKit.draw->drawTurned(picture, draw.x, draw.y, draw.cx, draw.cy, draw.scale, draw.angle,
+                                draw.transparent, draw.flipX, draw.flipY, draw.opacity);
+}
+
+// Draws of a frame that needs a picture still being decoded: from the
+// first such draw on, every draw of the frame is held, in order, until the
+// frame is shown, when all the pictures it needs are decoded at once, on
+// every core, and the draws made.
+std::vector<Draw> held;
+
+void DrawOrHold(const Draw& draw)
+{
+    if (held.empty() && (draw.kind == Draw::Box || !SdlDecodePending(draw.picture)))
+        DrawNow(draw);
+    else
+        held.push_back(draw);
+}
+
 }  // namespace
+
+void SdlDrawHeld()
+{
+    if (held.empty())
+        return;
+    std::vector<int> needed;
+    for (const Draw& draw : held)
+        if (draw.kind != Draw::Box && std::find(needed.begin(), needed.end(), draw.picture) == needed.end())
+            needed.push_back(draw.picture);
+    SdlDecodeNow(needed);
+    for (const Draw& draw : held)
+        DrawNow(draw);
+    held.clear();
+}
+
+void SdlDropHeld()
+{
+    held.clear();
+}
 
 void SdlMakePicturesReady()
 {
@@ -215,6 +182,8 @@ void SdlMakePicturesReady()
 
 void SdlFreePictures()
 {
+    held.clear();
+    SdlDecodeStop();
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
@@ -238,14 +207,16 @@ ImageHandle LoadImage(const char* path)
     if (found != sdlKit.pictureByPath.end()) {
         index = found->second;
     } else {
-        // A file that cannot be read, checked or decoded still makes a
-        // picture: it draws nothing and measures 0 x 0.
+        // A file that cannot be read or checked still makes a picture: it
+        // draws nothing and measures 0 x 0. One that passes has its size
+        // now and its pixels once decoded (the CPU's runs found then too).
         index = static_cast<int>(sdlKit.pictures.size());
+        std::string file;
         std::vector<unsigned char> bytes;
-        sdlKit.pictures.push_back(Open(given, &bytes));
-        Decode(sdlKit.pictures.back(), bytes);
+        sdlKit.pictures.push_back(Open(given, &file, &bytes));
         sdlKit.pictureByPath.emplace(given, index);
-        MakeReady(sdlKit.pictures.back());
+        if (!bytes.empty())
+            SdlDecodeLater(index, file, std::move(bytes), sdlKit.started && sdlKit.draw == &sdlCpuBackend);
     }
     sdlKit.pictureOfHandle.push_back(index);
     return static_cast<ImageHandle>(sdlKit.pictureOfHandle.size() - 1);
@@ -267,11 +238,11 @@ void GetImageSize(ImageHandle image, int* width, int* height)
 
 void DrawImage(int x, int y, ImageHandle image, bool transparent)
 {
-    SdlPicture* picture = Drawable(image);
+    const int picture = PictureOf(image);
     const int opacity = Opacity();
-    if (!picture || opacity <= 0)
+    if (picture < 0 || opacity <= 0)
         return;
-    sdlKit.draw->drawImage(*picture, x, y, transparent, opacity);
+    DrawOrHold(Draw{Draw::Image, picture, x, y, 0, 0, 1.0, 0.0, transparent, false, false, opacity, 0});
 }
 
 // Flips mirror the picture first; (cx, cy) is then a point of the mirrored
@@ -284,11 +255,11 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
         DrawImage(x - cx, y - cy, image, transparent);
         return;
     }
-    SdlPicture* picture = Drawable(image);
+    const int picture = PictureOf(image);
     const int opacity = Opacity();
-    if (!picture || opacity <= 0 || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle))
+    if (picture < 0 || opacity <= 0 || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle))
         return;
-    sdlKit.draw->drawTurned(*picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity);
+    DrawOrHold(Draw{Draw::Turned, picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity, 0});
 }
 
 void SetBlend(int mode, int param)
@@ -308,5 +279,5 @@ void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
     const int opacity = Opacity();
     if (!sdlKit.started || x2 <= x1 || y2 <= y1 || opacity <= 0)
         return;
-    sdlKit.draw->fillBox(SDL_Rect{x1, y1, x2 - x1, y2 - y1}, color & 0xFFFFFF, opacity, filled);
+    DrawOrHold(Draw{Draw::Box, -1, x1, y1, x2, y2, 1.0, 0.0, filled, false, false, opacity, color});
 }

@@ -2,13 +2,13 @@
 // window, and the kit operations of each frame. Sizing, presenting, pacing
 // and the window's messages each have a file of their own.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
@@ -148,8 +148,7 @@ int InitKit()
     }
     // A machine without controller support still plays by keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-        std::fprintf(stderr, "lanewarden: PNG support missing: %s\n", IMG_GetError());
+    SdlStartPngDecoder();
 
     sdlKit.ended = false;
     sdlKit.quit = false;
@@ -158,7 +157,7 @@ int InitKit()
     SdlResetKeys();
     if (!OpenWindowAndRenderer()) {
         CloseWindowAndRenderer();
-        IMG_Quit();
+        SdlEndPngDecoder();
         SDL_Quit();
         return -1;
     }
@@ -193,6 +192,7 @@ int SetScreenMode(int width, int height, int, int refreshRate)
     if (!sdlKit.started)
         return 0;
     if (resized) {
+        SdlDrawHeld();
         if (!sdlKit.draw->makeBackBuffer())
             return -1;
         SdlSizeWindow();
@@ -213,6 +213,8 @@ void ClearScreen()
 {
     if (!sdlKit.started)
         return;
+    // What was held back would be cleared away at once.
+    SdlDropHeld();
     sdlKit.draw->clear();
 }
 
@@ -222,6 +224,7 @@ int FlipScreen()
         return -1;
     // Shown as soon as it is drawn; the wait comes after, so the game reads
     // its keys right at the start of each 1/60 s.
+    SdlDrawHeld();
     sdlKit.draw->present();
     if (sdlKit.reportFirstFrame) {
         // Monotonic nanoseconds, comparable with the benchmark's own clock.
@@ -234,6 +237,7 @@ int FlipScreen()
     }
     // Sound starts once the first frame is up, so it never delays it.
     SdlSoundFrame();
+    SdlDecodeFrame();
     SdlWaitForNextFrame();
     SdlFlipDone();
     SdlPumpEvents();
@@ -247,7 +251,7 @@ void EndKit()
         SdlSoundEnd();
         SdlCloseControllers();
         CloseWindowAndRenderer();
-        IMG_Quit();
+        SdlEndPngDecoder();
         SDL_Quit();
     }
     sdlKit.started = false;
@@ -269,5 +273,6 @@ bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height
     *width = sdlKit.logicalWidth;
     *height = sdlKit.logicalHeight;
     pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
+    SdlDrawHeld();
     return sdlKit.draw->readBack(pixels->data());
 }

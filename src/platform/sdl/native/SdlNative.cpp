@@ -1,5 +1,5 @@
-// The SDL kit on desktops (Linux, Windows): the OpenGL renderer probe and
-// plain sleeps.
+// The SDL kit on desktops (Linux, Windows): the OpenGL renderer probe,
+// decoding threads and plain sleeps.
 #include <SDL.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlKitState.h"
 
 namespace {
@@ -51,6 +52,14 @@ std::string SdlGpuRendererName()
     }
     SDL_DestroyWindow(probe);
     return name;
+}
+
+// One core is left to the game's frames; the title's pictures are decoded
+// by the main thread beside the worker.
+int SdlDecodeThreads()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores > 2 ? cores - 1 : 1;
 }
 
 void SdlWaitUntil(FramePacer::TimePoint deadline)

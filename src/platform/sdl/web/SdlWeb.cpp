@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlKitState.h"
 
 namespace {
@@ -116,6 +117,13 @@ void SdlWaitUntil(FramePacer::TimePoint deadline)
     const double ms = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
     YieldToPage(ms > 0.0 ? std::ceil(ms) : 0.0);
     yielded = true;
+}
+
+// The page has one thread: pictures are decoded on it, those a frame
+// needs when it needs them, the rest one after each frame.
+int SdlDecodeThreads()
+{
+    return 0;
 }
 
 void SdlFlipDone()

@@ -1,0 +1,49 @@
+// PNG decoding through libspng (Linux): it never writes on standard error
+// and keeps no state between pictures, so workers decode side by side.
+#include <spng.h>
+
+#include "platform/sdl/SdlDecoding.h"
+
+SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* error)
+{
+    spng_ctx* png = spng_ctx_new(0);
+    if (!png) {
+        *error = "out of memory";
+        return nullptr;
+    }
+    spng_ihdr header{};
+    size_t size = 0;
+    int status = spng_set_png_buffer(png, bytes.data(), bytes.size());
+    if (status == 0)
+        status = spng_get_ihdr(png, &header);
+    if (status == 0)
+        status = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &size);
+    SDL_Surface* pixels = nullptr;
+    if (status == 0) {
+        pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width), static_cast<int>(header.height),
+                                                32, SDL_PIXELFORMAT_ARGB8888);
+        if (!pixels || static_cast<size_t>(pixels->pitch) * header.height != size) {
+            SDL_FreeSurface(pixels);
+            spng_ctx_free(png);
+            *error = "no memory for its pixels";
+            return nullptr;
+        }
+        // Transparency chunks become alpha, as they do through SDL_image.
+        status = spng_decode_image(png, pixels->pixels, size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    spng_ctx_free(png);
+    if (status != 0) {
+        SDL_FreeSurface(pixels);
+        *error = spng_strerror(status);
+        return nullptr;
+    }
+    // RGBA bytes to ARGB8888 in place.
+    auto* p = static_cast<Uint32*>(pixels->pixels);
+    for (size_t i = 0, n = size / 4; i < n; i++)
+        p[i] = (p[i] & 0xFF00FF00u) | ((p[i] >> 16) & 0xFFu) | ((p[i] & 0xFFu) << 16);
+    return pixels;
+}
+
+void SdlStartPngDecoder() {}
+
+void SdlEndPngDecoder() {}
