@@ -10,9 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LANEWARDEN_AVX2 1
 #endif
 
 #include "platform/sdl/SdlKitState.h"
@@ -48,10 +53,57 @@ inline Uint32 Over(Uint32 source, Uint32 under)
     return (source + Scale(under, 256 - Widen(source >> 24))) & 0xFFFFFF;
 }
 
+#if defined(LANEWARDEN_AVX2)
+// The blend below eight pixels at a time, on processors that have AVX2
+// (most since 2013); the same integer steps, so the same pixels. Returns
+// how many it blended.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendHalfAvx2(__m256i source, __m256i under,
+                                                                            Uint32 fade)
+{
+    if (fade != 256)
+        source = _mm256_srli_epi16(_mm256_mullo_epi16(source, _mm256_set1_epi16(static_cast<short>(fade))), 8);
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, 0xFF), 0xFF);
+    alpha = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+    under = _mm256_srli_epi16(_mm256_mullo_epi16(under, _mm256_sub_epi16(_mm256_set1_epi16(256), alpha)), 8);
+    return _mm256_add_epi16(source, under);
+}
+
+__attribute__((target("avx2"))) int BlendRowAvx2(Uint32* to, const Uint32* from, int count, Uint32 fade)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        // Unpacking and packing both work within each 128-bit half, so the
+        // pixels come back in their places.
+        const __m256i low =
+            BlendHalfAvx2(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(under, zero), fade);
+        const __m256i high =
+            BlendHalfAvx2(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(under, zero), fade);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 // Premultiplied colours over XRGB pixels, each faded to `fade` / 256.
 void BlendRow(Uint32* to, const Uint32* from, int count, Uint32 fade)
 {
     int i = 0;
+#if defined(LANEWARDEN_AVX2)
+    if (count >= 8 && HasAvx2())
+        i = BlendRowAvx2(to, from, count, fade);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i all = _mm_set1_epi16(256);
@@ -239,6 +291,83 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
     SDL_BlitSurface(source, nullptr, sdlKit.backSurface, &to);
 }
 
+namespace {
+
+// The four texels around a sample point.
+struct Quad {
+    Uint32 t00, t10, t01, t11;
+    Uint32 any() const { return t00 | t10 | t01 | t11; }
+};
+
+#if defined(__SSE2__)
+// Channel by channel, (a * (256 - f) + b * f) / 256 on 16-bit lanes: Mix
+// for two pixels at once, exactly (no sum passes 255 * 256).
+inline __m128i Mix2(__m128i a, __m128i b, __m128i f)
+{
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// Turned and scaled sampling four pixels at a time from `px` on, while
+// four are left up to `to`: the scalar loop's steps, two pixels to a
+// register, with its results to the bit. Pixels whose texels are all clear,
+// or whose colour has no alpha, are left as they were. Returns where the
+// scalar loop goes on; `u` and `v` move along.
+template <class Fetch>
+int TurnedRun4(Uint32* row, int px, int to, long long& u, long long& v, long long stepU, long long stepV,
+               Uint32 fade, const Fetch& fetch)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i all = _mm_set1_epi16(256);
+    for (; px + 3 <= to; px += 4) {
+        // Gathered into registers, not through memory: four 32-bit stores
+        // read back as one vector stall the processor.
+        Quad q[4];
+        short wu[4], wv[4];
+        for (int k = 0; k < 4; k++, u += stepU, v += stepV) {
+            q[k] = fetch(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+            wu[k] = static_cast<short>(static_cast<Uint32>(u >> 8) & 0xFF);
+            wv[k] = static_cast<short>(static_cast<Uint32>(v >> 8) & 0xFF);
+        }
+        if ((q[0].any() | q[1].any() | q[2].any() | q[3].any()) == 0)
+            continue;
+        const __m128i a = _mm_set_epi32(static_cast<int>(q[3].t00), static_cast<int>(q[2].t00),
+                                        static_cast<int>(q[1].t00), static_cast<int>(q[0].t00));
+        const __m128i b = _mm_set_epi32(static_cast<int>(q[3].t10), static_cast<int>(q[2].t10),
+                                        static_cast<int>(q[1].t10), static_cast<int>(q[0].t10));
+        const __m128i c = _mm_set_epi32(static_cast<int>(q[3].t01), static_cast<int>(q[2].t01),
+                                        static_cast<int>(q[1].t01), static_cast<int>(q[0].t01));
+        const __m128i d = _mm_set_epi32(static_cast<int>(q[3].t11), static_cast<int>(q[2].t11),
+                                        static_cast<int>(q[1].t11), static_cast<int>(q[0].t11));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero);
+        __m128i* at = reinterpret_cast<__m128i*>(row + px);
+        const __m128i under = _mm_loadu_si128(at);
+        auto half = [&](__m128i (*unpack)(__m128i, __m128i), int k) {
+            const __m128i fu = _mm_set_epi16(wu[k + 1], wu[k + 1], wu[k + 1], wu[k + 1], wu[k], wu[k], wu[k], wu[k]);
+            const __m128i fv = _mm_set_epi16(wv[k + 1], wv[k + 1], wv[k + 1], wv[k + 1], wv[k], wv[k], wv[k], wv[k]);
+            __m128i colour = Mix2(Mix2(unpack(a, zero), unpack(b, zero), fu),
+                                  Mix2(unpack(c, zero), unpack(d, zero), fu), fv);
+            if (fade != 256)
+                colour = _mm_srli_epi16(_mm_mullo_epi16(colour, faded), 8);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(colour, 0xFF), 0xFF);
+            alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+            const __m128i below = _mm_srli_epi16(_mm_mullo_epi16(unpack(under, zero), _mm_sub_epi16(all, alpha)), 8);
+            return std::pair{colour, _mm_add_epi16(colour, below)};
+        };
+        const auto [colourLow, overLow] = half(_mm_unpacklo_epi8, 0);
+        const auto [colourHigh, overHigh] = half(_mm_unpackhi_epi8, 2);
+        const __m128i colour = _mm_packus_epi16(colourLow, colourHigh);
+        const __m128i over = _mm_and_si128(_mm_packus_epi16(overLow, overHigh), _mm_set1_epi32(0xFFFFFF));
+        const __m128i keep = _mm_or_si128(clear, _mm_cmpeq_epi32(_mm_srli_epi32(colour, 24), zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, under), _mm_andnot_si128(keep, over)));
+    }
+    return px;
+}
+#endif
+
+}  // namespace
+
 void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                       double angle, bool transparent, bool flipX, bool flipY, int opacity)
 {
@@ -285,6 +414,15 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
             return 0;
         return reinterpret_cast<const Uint32*>(texels + ty * pitch)[tx] | alpha;
     };
+    // The four texels around a sample point, clear outside the picture.
+    auto fetch = [&](int tx, int ty) -> Quad {
+        if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
+            const auto* top = reinterpret_cast<const Uint32*>(texels + ty * pitch) + tx;
+            const auto* below = reinterpret_cast<const Uint32*>(texels + (ty + 1) * pitch) + tx;
+            return {top[0] | alpha, top[1] | alpha, below[0] | alpha, below[1] | alpha};
+        }
+        return {texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1)};
+    };
     constexpr double One = 65536.0;
     const long long stepU = std::llround(du * One), stepV = std::llround(dv * One);
 
@@ -315,23 +453,14 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         long long u = std::llround((u0 + du * (from - x0)) * One);
         long long v = std::llround((v0 + dv * (from - x0)) * One);
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
-        for (int px = from; px <= to; px++, u += stepU, v += stepV) {
+        int px = from;
+#if defined(__SSE2__)
+        px = TurnedRun4(row, px, to, u, v, stepU, stepV, fade, fetch);
+#endif
+        for (; px <= to; px++, u += stepU, v += stepV) {
             const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
             const Uint32 wu = static_cast<Uint32>(u >> 8) & 0xFF, wv = static_cast<Uint32>(v >> 8) & 0xFF;
-            Uint32 t00, t10, t01, t11;
-            if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
-                const auto* top = reinterpret_cast<const Uint32*>(texels + ty * pitch) + tx;
-                const auto* below = reinterpret_cast<const Uint32*>(texels + (ty + 1) * pitch) + tx;
-                t00 = top[0] | alpha;
-                t10 = top[1] | alpha;
-                t01 = below[0] | alpha;
-                t11 = below[1] | alpha;
-            } else {
-                t00 = texel(tx, ty);
-                t10 = texel(tx + 1, ty);
-                t01 = texel(tx, ty + 1);
-                t11 = texel(tx + 1, ty + 1);
-            }
+            const auto [t00, t10, t01, t11] = fetch(tx, ty);
             if ((t00 | t10 | t01 | t11) == 0)
                 continue;
             Uint32 colour = Mix(Mix(t00, t10, wu), Mix(t01, t11, wu), wv);
