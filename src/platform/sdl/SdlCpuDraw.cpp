@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -293,74 +292,51 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
 
 namespace {
 
-// The four texels around a sample point.
-struct Quad {
-    Uint32 t00, t10, t01, t11;
-    Uint32 any() const { return t00 | t10 | t01 | t11; }
-};
-
 #if defined(__SSE2__)
-// Channel by channel, (a * (256 - f) + b * f) / 256 on 16-bit lanes: Mix
-// for two pixels at once, exactly (no sum passes 255 * 256).
-inline __m128i Mix2(__m128i a, __m128i b, __m128i f)
-{
-    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
-}
-
-// Turned and scaled sampling four pixels at a time from `px` on, while
-// four are left up to `to`: the scalar loop's steps, two pixels to a
-// register, with its results to the bit. Pixels whose texels are all clear,
-// or whose colour has no alpha, are left as they were. Returns where the
-// scalar loop goes on; `u` and `v` move along.
-template <class Fetch>
-int TurnedRun4(Uint32* row, int px, int to, long long& u, long long& v, long long stepU, long long stepV,
-               Uint32 fade, const Fetch& fetch)
+// Turned and scaled sampling, one pixel at a time in SSE2 registers: the
+// scalar loop's steps with its results to the bit. Each pair of texels
+// side by side is one 64-bit load, their horizontal mix one multiply by
+// (256 - wu, wu), then the vertical mix of the two the same way. Pixels
+// whose texels are all clear, or whose colour has no alpha, are left as
+// they were. Returns where the scalar loop goes on (the picture's edge);
+// `u` and `v` move along.
+int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long long stepU, long long stepV,
+                  Uint32 fade, const Uint8* texels, int pitch, int w, int h, Uint32 alpha)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
     const __m128i all = _mm_set1_epi16(256);
-    for (; px + 3 <= to; px += 4) {
-        // Gathered into registers, not through memory: four 32-bit stores
-        // read back as one vector stall the processor.
-        Quad q[4];
-        short wu[4], wv[4];
-        for (int k = 0; k < 4; k++, u += stepU, v += stepV) {
-            q[k] = fetch(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
-            wu[k] = static_cast<short>(static_cast<Uint32>(u >> 8) & 0xFF);
-            wv[k] = static_cast<short>(static_cast<Uint32>(v >> 8) & 0xFF);
-        }
-        if ((q[0].any() | q[1].any() | q[2].any() | q[3].any()) == 0)
+    const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(alpha));
+    for (; px <= to; px++, u += stepU, v += stepV) {
+        const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
+        if (tx < 0 || ty < 0 || tx + 1 >= w || ty + 1 >= h)
+            break;
+        const Uint8* top = texels + ty * pitch + tx * 4;
+        const __m128i above = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), opaque);
+        const __m128i below =
+            _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + pitch)), opaque);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(above, below), zero)) == 0xFFFF)
             continue;
-        const __m128i a = _mm_set_epi32(static_cast<int>(q[3].t00), static_cast<int>(q[2].t00),
-                                        static_cast<int>(q[1].t00), static_cast<int>(q[0].t00));
-        const __m128i b = _mm_set_epi32(static_cast<int>(q[3].t10), static_cast<int>(q[2].t10),
-                                        static_cast<int>(q[1].t10), static_cast<int>(q[0].t10));
-        const __m128i c = _mm_set_epi32(static_cast<int>(q[3].t01), static_cast<int>(q[2].t01),
-                                        static_cast<int>(q[1].t01), static_cast<int>(q[0].t01));
-        const __m128i d = _mm_set_epi32(static_cast<int>(q[3].t11), static_cast<int>(q[2].t11),
-                                        static_cast<int>(q[1].t11), static_cast<int>(q[0].t11));
-        const __m128i clear = _mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero);
-        __m128i* at = reinterpret_cast<__m128i*>(row + px);
-        const __m128i under = _mm_loadu_si128(at);
-        auto half = [&](__m128i (*unpack)(__m128i, __m128i), int k) {
-            const __m128i fu = _mm_set_epi16(wu[k + 1], wu[k + 1], wu[k + 1], wu[k + 1], wu[k], wu[k], wu[k], wu[k]);
-            const __m128i fv = _mm_set_epi16(wv[k + 1], wv[k + 1], wv[k + 1], wv[k + 1], wv[k], wv[k], wv[k], wv[k]);
-            __m128i colour = Mix2(Mix2(unpack(a, zero), unpack(b, zero), fu),
-                                  Mix2(unpack(c, zero), unpack(d, zero), fu), fv);
-            if (fade != 256)
-                colour = _mm_srli_epi16(_mm_mullo_epi16(colour, faded), 8);
-            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(colour, 0xFF), 0xFF);
-            alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
-            const __m128i below = _mm_srli_epi16(_mm_mullo_epi16(unpack(under, zero), _mm_sub_epi16(all, alpha)), 8);
-            return std::pair{colour, _mm_add_epi16(colour, below)};
-        };
-        const auto [colourLow, overLow] = half(_mm_unpacklo_epi8, 0);
-        const auto [colourHigh, overHigh] = half(_mm_unpackhi_epi8, 2);
-        const __m128i colour = _mm_packus_epi16(colourLow, colourHigh);
-        const __m128i over = _mm_and_si128(_mm_packus_epi16(overLow, overHigh), _mm_set1_epi32(0xFFFFFF));
-        const __m128i keep = _mm_or_si128(clear, _mm_cmpeq_epi32(_mm_srli_epi32(colour, 24), zero));
-        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, under), _mm_andnot_si128(keep, over)));
+        const __m128i fu = _mm_set1_epi16(static_cast<short>(static_cast<Uint32>(u >> 8) & 0xFF));
+        const __m128i fv = _mm_set1_epi16(static_cast<short>(static_cast<Uint32>(v >> 8) & 0xFF));
+        const __m128i byU = _mm_unpacklo_epi64(_mm_sub_epi16(all, fu), fu);
+        const __m128i byV = _mm_unpacklo_epi64(_mm_sub_epi16(all, fv), fv);
+        // t00 * (256 - wu) | t10 * wu, and the same below; then each pair summed.
+        const __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(above, zero), byU);
+        const __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), byU);
+        const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+        const __m128i c = _mm_mullo_epi16(rows, byV);
+        __m128i colour = _mm_srli_epi16(_mm_add_epi16(c, _mm_unpackhi_epi64(c, c)), 8);
+        if (fade != 256)
+            colour = _mm_srli_epi16(_mm_mullo_epi16(colour, faded), 8);
+        const Uint32 packed = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(colour, zero)));
+        if ((packed >> 24) == 0)
+            continue;
+        __m128i weight = _mm_shufflelo_epi16(colour, 0xFF);
+        weight = _mm_sub_epi16(all, _mm_add_epi16(weight, _mm_srli_epi16(weight, 7)));
+        const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[px])), zero);
+        const __m128i over = _mm_add_epi16(colour, _mm_srli_epi16(_mm_mullo_epi16(under, weight), 8));
+        row[px] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(over, zero))) & 0xFFFFFF;
     }
     return px;
 }
@@ -414,15 +390,6 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
             return 0;
         return reinterpret_cast<const Uint32*>(texels + ty * pitch)[tx] | alpha;
     };
-    // The four texels around a sample point, clear outside the picture.
-    auto fetch = [&](int tx, int ty) -> Quad {
-        if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
-            const auto* top = reinterpret_cast<const Uint32*>(texels + ty * pitch) + tx;
-            const auto* below = reinterpret_cast<const Uint32*>(texels + (ty + 1) * pitch) + tx;
-            return {top[0] | alpha, top[1] | alpha, below[0] | alpha, below[1] | alpha};
-        }
-        return {texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1)};
-    };
     constexpr double One = 65536.0;
     const long long stepU = std::llround(du * One), stepV = std::llround(dv * One);
 
@@ -453,14 +420,29 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         long long u = std::llround((u0 + du * (from - x0)) * One);
         long long v = std::llround((v0 + dv * (from - x0)) * One);
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
-        int px = from;
+        for (int px = from; px <= to; px++, u += stepU, v += stepV) {
 #if defined(__SSE2__)
-        px = TurnedRun4(row, px, to, u, v, stepU, stepV, fade, fetch);
+            // Inside the picture the vector steps go on as far as they can.
+            px = TurnedRunSse2(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha);
+            if (px > to)
+                break;
 #endif
-        for (; px <= to; px++, u += stepU, v += stepV) {
             const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
             const Uint32 wu = static_cast<Uint32>(u >> 8) & 0xFF, wv = static_cast<Uint32>(v >> 8) & 0xFF;
-            const auto [t00, t10, t01, t11] = fetch(tx, ty);
+            Uint32 t00, t10, t01, t11;
+            if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
+                const auto* top = reinterpret_cast<const Uint32*>(texels + ty * pitch) + tx;
+                const auto* below = reinterpret_cast<const Uint32*>(texels + (ty + 1) * pitch) + tx;
+                t00 = top[0] | alpha;
+                t10 = top[1] | alpha;
+                t01 = below[0] | alpha;
+                t11 = below[1] | alpha;
+            } else {
+                t00 = texel(tx, ty);
+                t10 = texel(tx + 1, ty);
+                t01 = texel(tx, ty + 1);
+                t11 = texel(tx + 1, ty + 1);
+            }
             if ((t00 | t10 | t01 | t11) == 0)
                 continue;
             Uint32 colour = Mix(Mix(t00, t10, wu), Mix(t01, t11, wu), wv);
