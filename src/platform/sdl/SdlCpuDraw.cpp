@@ -294,12 +294,14 @@ namespace {
 
 #if defined(__SSE2__)
 // Turned and scaled sampling, one pixel at a time in SSE2 registers: the
-// scalar loop's steps with its results to the bit. Each pair of texels
+// scalar loop's steps with its results to the bit, blended into `row` or,
+// with Store, the colours kept there. Each pair of texels
 // side by side is one 64-bit load, their horizontal mix one multiply by
 // (256 - wu, wu), then the vertical mix of the two the same way. Pixels
 // whose texels are all clear, or whose colour has no alpha, are left as
 // they were. Returns where the scalar loop goes on (the picture's edge);
 // `u` and `v` move along.
+template <bool Store>
 int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long long stepU, long long stepV,
                   Uint32 fade, const Uint8* texels, int pitch, int w, int h, Uint32 alpha)
 {
@@ -332,6 +334,10 @@ int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long 
         const Uint32 packed = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(colour, zero)));
         if ((packed >> 24) == 0)
             continue;
+        if (Store) {
+            row[px] = packed;
+            continue;
+        }
         __m128i weight = _mm_shufflelo_epi16(colour, 0xFF);
         weight = _mm_sub_epi16(all, _mm_add_epi16(weight, _mm_srli_epi16(weight, 7)));
         const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[px])), zero);
@@ -341,6 +347,37 @@ int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long 
     return px;
 }
 #endif
+
+// Colours kept from a turned draw over XRGB pixels; 0 leaves a pixel as it
+// was, as the draw itself does.
+void BlendKeptRow(Uint32* to, const Uint32* from, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi16(256);
+    auto over = [&](__m128i colour, __m128i under) {
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(colour, 0xFF), 0xFF);
+        alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        return _mm_add_epi16(colour, _mm_srli_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(all, alpha)), 8));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i keep = _mm_cmpeq_epi32(colour, zero);
+        if (_mm_movemask_epi8(keep) == 0xFFFF)
+            continue;
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i low = over(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(under, zero));
+        const __m128i high = over(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(under, zero));
+        const __m128i blended = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0xFFFFFF));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(keep, under), _mm_andnot_si128(keep, blended)));
+    }
+#endif
+    for (; i < count; i++)
+        if (from[i])
+            to[i] = Over(from[i], to[i]);
+}
 
 }  // namespace
 
@@ -366,10 +403,10 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         top = std::min(top, sy);
         bottom = std::max(bottom, sy);
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
-    const int x1 = std::min(back->w, static_cast<int>(std::ceil(right)) + 1);
-    const int y1 = std::min(back->h, static_cast<int>(std::ceil(bottom)) + 1);
+    const int boxLeft = static_cast<int>(std::floor(left)) - 1, boxTop = static_cast<int>(std::floor(top)) - 1;
+    const int boxRight = static_cast<int>(std::ceil(right)) + 1, boxBottom = static_cast<int>(std::ceil(bottom)) + 1;
+    const int x0 = std::max(0, boxLeft), y0 = std::max(0, boxTop);
+    const int x1 = std::min(back->w, boxRight), y1 = std::min(back->h, boxBottom);
     if (x0 >= x1 || y0 >= y1)
         return;
     Cover(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, false);
@@ -393,7 +430,9 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
     constexpr double One = 65536.0;
     const long long stepU = std::llround(du * One), stepV = std::llround(dv * One);
 
-    for (int py = y0; py < y1; py++) {
+    // One row's samples, blended into `row` or, with `store`, their colours
+    // kept there (both indexed by screen x).
+    auto sampleRow = [&](int py, Uint32* row, bool store) {
         const double ry = py + 0.5 - y, rx = x0 + 0.5 - x;
         const double u0 = ou + du * rx + eu * ry - 0.5;
         const double v0 = ov + dv * rx + ev * ry - 0.5;
@@ -415,15 +454,15 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         clip(u0, du, -1.0, w);
         clip(v0, dv, -1.0, h);
         if (first > last)
-            continue;
+            return;
         const int from = static_cast<int>(first), to = static_cast<int>(last);
         long long u = std::llround((u0 + du * (from - x0)) * One);
         long long v = std::llround((v0 + dv * (from - x0)) * One);
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
         for (int px = from; px <= to; px++, u += stepU, v += stepV) {
 #if defined(__SSE2__)
             // Inside the picture the vector steps go on as far as they can.
-            px = TurnedRunSse2(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha);
+            px = store ? TurnedRunSse2<true>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha)
+                       : TurnedRunSse2<false>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha);
             if (px > to)
                 break;
 #endif
@@ -449,9 +488,35 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
             if (fade != 256)
                 colour = Scale(colour, fade);
             if (colour >> 24)
-                row[px] = Over(colour, row[px]);
+                row[px] = store ? colour : Over(colour, row[px]);
         }
+    };
+    auto backRow = [back](int py) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + py * back->pitch);
+    };
+
+    // A box wholly on screen samples exactly the same colours, relative to
+    // (x, y), wherever it is (x and y are whole numbers): a squad's
+    // instances, all turned alike, sample their picture once a frame and
+    // blend what was kept. The box is part of the key, so that even a
+    // rounding of its edges that differs with the place gives a new copy.
+    if (boxLeft >= 0 && boxTop >= 0 && boxRight <= back->w && boxBottom <= back->h) {
+        const SdlTurnedKey key{scale, angle, cx, cy, fade, solid, flipX, flipY,
+                               x0 - x, y0 - y, x1 - x, y1 - y};
+        SdlTurnedCopy& copy = picture.turned;
+        const int width = x1 - x0;
+        if (!(copy.key == key) || copy.colours.empty()) {
+            copy.key = key;
+            copy.colours.assign(static_cast<size_t>(width) * static_cast<size_t>(y1 - y0), 0);
+            for (int py = y0; py < y1; py++)
+                sampleRow(py, copy.colours.data() + static_cast<size_t>(py - y0) * width - x0, true);
+        }
+        for (int py = y0; py < y1; py++)
+            BlendKeptRow(backRow(py) + x0, copy.colours.data() + static_cast<size_t>(py - y0) * width, width);
+        return;
     }
+    for (int py = y0; py < y1; py++)
+        sampleRow(py, backRow(py), false);
 }
 
 void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)

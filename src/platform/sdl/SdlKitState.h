@@ -26,6 +26,24 @@ struct SdlRun {
     Uint32 blended;  // translucent: where its colours start in `blendColours`
 };
 
+// CPU: how a picture was turned, and where its box lay relative to the
+// point it was drawn at.
+struct SdlTurnedKey {
+    double scale, angle;
+    int cx, cy;
+    Uint32 fade;
+    bool solid, flipX, flipY;
+    int left, top, right, bottom;
+    bool operator==(const SdlTurnedKey&) const = default;
+};
+
+// CPU: the colours a turned draw sampled over its box (0 where it left the
+// pixel as it was), for the next draw turned the same way.
+struct SdlTurnedCopy {
+    SdlTurnedKey key{};
+    std::vector<Uint32> colours;
+};
+
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
     std::string path;                // the path as the game gave it
@@ -42,8 +60,9 @@ struct SdlPicture {
     // row.
     SDL_Surface* solid = nullptr;
     // CPU: premultiplied colours for turned and scaled draws, made on first
-    // use.
+    // use, and the last such draw's colours.
     SDL_Surface* premultiplied = nullptr;
+    SdlTurnedCopy turned;
     int width = 0, height = 0;
     bool opaque = false;  // no transparent pixel: copy, never blend
     bool ready = false;   // made ready for the kit's way of drawing
