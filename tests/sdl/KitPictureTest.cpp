@@ -2,6 +2,7 @@
 // them puts into the back buffer.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -465,3 +466,76 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
 }
 
 }  // namespace
+
+// A turned draw wholly on screen keeps what it sampled for the next one
+// turned alike: the second instance must come out as it would alone, for
+// every way of turning the key tells apart (faded, flipped, transparency
+// off), and beside one the screen's edge cuts.
+TEST_F(KitPictureTest, TurnedAlikeTwiceIsEachAsIfDrawnAlone)
+{
+    struct Turn {
+        const char* name;
+        double angle;
+        bool transparent, flipX;
+        int opacity;
+    };
+    const Turn turns[] = {
+        {"plain", 0.7, true, false, 255},
+        {"faded", 0.7, true, false, 90},
+        {"mirrored", 0.7, true, true, 255},
+        {"transparency off", 0.7, false, false, 255},
+        {"a quarter turn on", 0.7 + std::numbers::pi / 2, true, false, 255},
+    };
+    const auto draw = [this](const Turn& t, int x, int y) {
+        SetBlend(t.opacity < 255 ? BlendAlpha : BlendNone, t.opacity);
+        DrawImageRotated(x, y, 10, 10, 1.0, t.angle, cutout, t.transparent, t.flipX, false);
+        SetBlend(BlendNone, 0);
+    };
+    // Each instance over its own grey, so blending shows.
+    const auto ground = [] { FillBox(0, 0, 1920, 1080, MakeColor(50, 60, 70), true); };
+    const auto box = [this](int x, int y) {
+        std::vector<uint32_t> area;
+        for (int py = y - 20; py < y + 20; py++)
+            for (int px = x - 20; px < x + 20; px++)
+                if (px >= 0 && px < 1920)
+                    area.push_back(pixels[static_cast<size_t>(py) * 1920 + static_cast<size_t>(px)]);
+        return area;
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        // Alone, after another turn has taken the picture's kept colours.
+        ClearScreen();
+        ground();
+        DrawImageRotated(1500, 900, 10, 10, 1.0, 3.0, cutout, true, false, false);
+        draw(t, 700, 300);
+        readBack();
+        const std::vector<uint32_t> alone = box(700, 300);
+        // Second of two alike, and one cut by the left edge.
+        ClearScreen();
+        ground();
+        draw(t, 200, 200);
+        draw(t, 700, 300);
+        draw(t, 3, 600);
+        readBack();
+        EXPECT_TRUE(box(700, 300) == alone);
+        EXPECT_NE(pixel(200, 195).r, 50);  // the first is there too
+        const std::vector<uint32_t> cut = box(3, 600);
+        // After a draw turned in any other way.
+        for (const Turn& other : turns) {
+            if (&other == &t)
+                continue;
+            ClearScreen();
+            ground();
+            DrawImageRotated(1500, 900, 10, 10, 1.0, 3.0, cutout, true, false, false);
+            draw(other, 200, 200);
+            draw(t, 700, 300);
+            readBack();
+            EXPECT_TRUE(box(700, 300) == alone) << "after " << other.name;
+        }
+        ClearScreen();
+        ground();
+        draw(t, 3, 600);
+        readBack();
+        EXPECT_TRUE(box(3, 600) == cut);
+    }
+}
