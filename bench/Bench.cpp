@@ -450,7 +450,8 @@ int main(int argc, char** argv)
                         Format("%+.0f ms", delay), "<= 20 ms", delay <= 20.0});
     }
 
-    // 3. Frame cost in the real SDL kit, pacing off, sound mixed for real.
+    // 3. Frame cost in the real SDL kit, pacing off, sound mixed for real:
+    // every frame within a quarter of the 1/60 s budget.
     for (const auto& [name, value] : WithSound)
         setenv(name.c_str(), value.c_str(), 1);
     SdlKitSetPacing(false);
@@ -486,12 +487,12 @@ int main(int argc, char** argv)
 
     const std::string where = "1920x1080, " + renderer + ", pacing off";
     rows.push_back({"play frame, everything on screen (" + where + "): median",
-                    Format("%.2f ms", Median(playMs)), "<= 8.3 ms", Median(playMs) <= 8.3});
+                    Format("%.2f ms", Median(playMs)), "<= 4.2 ms", Median(playMs) <= 4.2});
     rows.push_back({"play frame, everything on screen: 99th percentile",
                     Format("%.2f ms", Percentile(playMs, 0.99)), "<= 12 ms",
                     Percentile(playMs, 0.99) <= 12.0});
     rows.push_back({"result over the frozen field (" + where + "): median",
-                    Format("%.2f ms", Median(resultMs)), "<= 8.3 ms", Median(resultMs) <= 8.3});
+                    Format("%.2f ms", Median(resultMs)), "<= 4.2 ms", Median(resultMs) <= 4.2});
     rows.push_back({"result over the frozen field: 99th percentile",
                     Format("%.2f ms", Percentile(resultMs, 0.99)), "<= 12 ms",
                     Percentile(resultMs, 0.99) <= 12.0});
