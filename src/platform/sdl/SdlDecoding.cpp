@@ -92,6 +92,11 @@ struct Decoder {
     std::vector<std::unique_ptr<Job>> jobs;  // in the order they are taken
     std::vector<std::thread> workers;
     int running = 0;  // workers not yet ended
+    // SDL shares one format record among all surfaces of a pixel format,
+    // made by the first and freed with the last. Made here, before any
+    // worker starts, and kept while workers run, they are never made or
+    // freed on two threads at once.
+    std::vector<SDL_PixelFormat*> formats;
 
     ~Decoder() { stop(); }
 
@@ -139,6 +144,9 @@ struct Decoder {
         if (!queued)
             return;
         const int count = SdlDecodeThreads();
+        if (count > 0 && formats.empty())
+            for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24})
+                formats.push_back(SDL_AllocFormat(format));
         for (int i = 0; i < count; i++) {
             workers.emplace_back([this] { work(); });
             running++;
@@ -191,6 +199,9 @@ struct Decoder {
         for (auto& job : jobs)
             SDL_FreeSurface(job->decoded.pixels);
         jobs.clear();
+        for (SDL_PixelFormat* format : formats)
+            SDL_FreeFormat(format);
+        formats.clear();
     }
 };
 
