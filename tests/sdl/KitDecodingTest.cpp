@@ -1,6 +1,7 @@
 // Pictures decoded after they are loaded: a frame that draws pictures still
 // being decoded comes out exactly as once they are decoded, a cleared frame
 // forgets what it held, and the decoding threads end with the decoding.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,23 +87,24 @@ TEST_F(KitDecodingTest, ClearingForgetsTheDrawsHeldForDecoding)
 
 TEST_F(KitDecodingTest, NoDecodingThreadOutlivesTheDecoding)
 {
-    const int before = threadCount();
+    const int before = threadCount();  // 0 where /proc/self/task is not
     const std::vector<ImageHandle> pictures = loadPictures(8);
     SdlKitSetPacing(false);
-    drawFrame({pictures[0]});
-    FlipScreen();  // the frame's picture decoded; the rest go on meanwhile
-    // However long the rest takes on a busy machine: the threads end once
-    // it is done, and frames go on meanwhile.
+    const auto allDecoded = [] {
+        return std::all_of(sdlKit.pictures.begin(), sdlKit.pictures.end(),
+                           [](const SdlPicture& picture) { return picture.pixels || picture.texture; });
+    };
+    // The frame's one picture first, the rest while frames go on; however
+    // long that takes on a busy machine, every picture is decoded in the
+    // end and the threads end with the decoding.
     const Uint64 deadline = SDL_GetTicks64() + 60000;
-    while (threadCount() > before && SDL_GetTicks64() < deadline) {
+    do {
         drawFrame({pictures[0]});
         FlipScreen();
         SDL_Delay(5);
-    }
+    } while ((!allDecoded() || threadCount() > before) && SDL_GetTicks64() < deadline);
+    EXPECT_TRUE(allDecoded());
     EXPECT_EQ(threadCount(), before);
-    FlipScreen();
-    for (const SdlPicture& picture : sdlKit.pictures)
-        EXPECT_TRUE(picture.pixels || picture.texture) << picture.path;
     SdlKitSetPacing(true);
 }
 
