@@ -539,3 +539,55 @@ TEST_F(KitPictureTest, TurnedAlikeTwiceIsEachAsIfDrawnAlone)
         EXPECT_TRUE(box(3, 600) == cut);
     }
 }
+
+// An opaque picture drawn whole is only noted, and copied once something
+// else touches it or the frame is shown: what comes out is the plain copy,
+// even when the same picture is drawn faded meanwhile, and a frame's band of
+// solid rows hides it without changing what is seen.
+TEST_F(KitPictureTest, OpaquePicturesCopiedLateComeOutAsCopiedAtOnce)
+{
+    // Rows 0-3 and 16-19 wholly solid white, the rest clear.
+    const ImageHandle frame = LoadImage(writePng("frame.png", 40, 20, [](int, int y) {
+                                            return y < 4 || y >= 16 ? 0xFFFFFFFFu : 0x00000000u;
+                                        }).c_str());
+    const auto region = [this](int x, int y) {
+        std::vector<Rgb> out;
+        for (int py = y; py < y + 20; py++)
+            for (int px = x; px < x + 40; px++)
+                out.push_back(pixel(px, py));
+        return out;
+    };
+    const auto same = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Rgb& p, const Rgb& q) { return p.r == q.r && p.g == q.g && p.b == q.b; });
+    };
+    ClearScreen();
+    DrawImage(100, 100, halves, true);
+    readBack();
+    const std::vector<Rgb> alone = region(100, 100);
+
+    // What the last frame left (the clear is only noted too) must not show.
+    FillBox(0, 0, 500, 500, MakeColor(0, 255, 0), true);
+    readBack();
+    ClearScreen();
+    DrawImage(100, 100, halves, true);
+    SetBlend(BlendAlpha, 100);
+    DrawImage(300, 100, halves, true);
+    SetBlend(BlendNone, 0);
+    readBack();
+    EXPECT_TRUE(same(region(100, 100), alone));
+    EXPECT_TRUE(Near(pixel(305, 105), Rgb{100, 0, 0}, 1));  // the faded one
+
+    // Half of it under the frame's bands, half beside: white bands, the
+    // picture between them and beside.
+    ClearScreen();
+    DrawImage(100, 100, halves, true);
+    DrawImage(120, 100, frame, true);
+    readBack();
+    EXPECT_TRUE(Near(pixel(125, 101), White));
+    EXPECT_TRUE(Near(pixel(125, 118), White));
+    EXPECT_TRUE(Near(pixel(125, 110), Blue));
+    EXPECT_TRUE(Near(pixel(105, 101), Red));
+    EXPECT_TRUE(Near(pixel(155, 101), White));
+    EXPECT_TRUE(Near(pixel(155, 110), Black));
+}

@@ -145,58 +145,98 @@ SDL_Surface* Premultiplied(SdlPicture& picture)
 }
 
 // Most frames start with opaque layers that cover the whole buffer, so
-// ClearScreen only notes what is to be cleared: an opaque draw takes its
-// rectangle out of that, and only what any other draw touches, or what is
-// left when the frame is shown, is filled with black. The pixels come out
-// the same; the buffer is written once less per frame.
+// ClearScreen only notes what is to be cleared, and an opaque picture drawn
+// whole only notes what it is to copy: a later opaque draw takes its
+// rectangle out of what is noted, and only what any other draw touches, or
+// what is left when the frame is shown, is filled or copied. The pixels come
+// out the same; the buffer is written once less per frame where the clear
+// is covered, and not at all under the play field's frame, whose solid bands
+// cover the backdrop.
+void Fill(const SdlPending& pending, const SDL_Rect& part)
+{
+    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Rect to = part;
+    if (!pending.source) {
+        SDL_FillRect(back, &to, 0);
+        return;
+    }
+    // Its blend mode may have been set since, for a faded draw.
+    SDL_SetSurfaceBlendMode(pending.source, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceAlphaMod(pending.source, 255);
+    SDL_Rect from{pending.sourceX + part.x - pending.rect.x, pending.sourceY + part.y - pending.rect.y, part.w,
+                  part.h};
+    SDL_BlitSurface(pending.source, &from, back, &to);
+}
+
+// `part` of what `pending` notes.
+SdlPending Piece(const SdlPending& pending, const SDL_Rect& part)
+{
+    return {part, pending.source, pending.sourceX + part.x - pending.rect.x,
+            pending.sourceY + part.y - pending.rect.y};
+}
+
 void Cover(SDL_Rect drawn, bool opaque)
 {
     auto& pending = sdlKit.clearPending;
     if (pending.empty())
         return;
-    SDL_Surface* back = sdlKit.backSurface;
     auto& next = sdlKit.clearPendingNext;
     next.clear();
-    for (const SDL_Rect& part : pending) {
+    for (const SdlPending& part : pending) {
         SDL_Rect both;
-        if (!SDL_IntersectRect(&part, &drawn, &both)) {
+        if (!SDL_IntersectRect(&part.rect, &drawn, &both)) {
             next.push_back(part);
-        } else if (!opaque) {
-            SDL_FillRect(back, &part, 0);
-        } else {
-            // What the opaque rectangle leaves of this part: up to four.
-            const int right = part.x + part.w, bottom = part.y + part.h;
-            const SDL_Rect pieces[4] = {
-                {part.x, part.y, part.w, both.y - part.y},
-                {part.x, both.y + both.h, part.w, bottom - (both.y + both.h)},
-                {part.x, both.y, both.x - part.x, both.h},
-                {both.x + both.w, both.y, right - (both.x + both.w), both.h},
-            };
-            for (const SDL_Rect& piece : pieces)
-                if (piece.w > 0 && piece.h > 0)
-                    next.push_back(piece);
+            continue;
         }
+        // What the drawn rectangle leaves of this part, up to four pieces,
+        // stays noted; under it, it is filled first unless it is covered.
+        if (!opaque)
+            Fill(part, both);
+        const SDL_Rect& r = part.rect;
+        const int right = r.x + r.w, bottom = r.y + r.h;
+        const SDL_Rect pieces[4] = {
+            {r.x, r.y, r.w, both.y - r.y},
+            {r.x, both.y + both.h, r.w, bottom - (both.y + both.h)},
+            {r.x, both.y, both.x - r.x, both.h},
+            {both.x + both.w, both.y, right - (both.x + both.w), both.h},
+        };
+        for (const SDL_Rect& piece : pieces)
+            if (piece.w > 0 && piece.h > 0)
+                next.push_back(Piece(part, piece));
     }
-    // Many small opaque draws would split it ever finer: clear at once.
+    // Many small draws would split it ever finer: fill at once.
     if (next.size() > 16) {
-        for (const SDL_Rect& part : next)
-            SDL_FillRect(back, &part, 0);
+        for (const SdlPending& part : next)
+            Fill(part, part.rect);
         next.clear();
     }
     pending.swap(next);
+}
+
+// An opaque picture drawn whole at (x, y), noted instead of copied.
+void Note(SDL_Surface* solid, int x, int y)
+{
+    const SDL_Rect screen{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h};
+    const SDL_Rect drawn{x, y, solid->w, solid->h};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&drawn, &screen, &part))
+        return;
+    Cover(drawn, true);
+    sdlKit.clearPending.push_back({part, solid, part.x - x, part.y - y});
 }
 
 }  // namespace
 
 void SdlCpuClear()
 {
-    sdlKit.clearPending.assign(1, SDL_Rect{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h});
+    const SDL_Rect all{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h};
+    sdlKit.clearPending.assign(1, SdlPending{all, nullptr, 0, 0});
 }
 
 void SdlCpuFinishClear()
 {
-    for (const SDL_Rect& part : sdlKit.clearPending)
-        SDL_FillRect(sdlKit.backSurface, &part, 0);
+    for (const SdlPending& part : sdlKit.clearPending)
+        Fill(part, part.rect);
     sdlKit.clearPending.clear();
 }
 
@@ -206,6 +246,7 @@ void SdlCpuFindRuns(SdlPicture& picture)
     picture.runs.clear();
     picture.rowRuns.assign(1, 0);
     picture.blendColours.clear();
+    picture.solidBands.clear();
     for (int y = 0; y < pixels->h; y++) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
                                                           y * pixels->pitch);
@@ -233,6 +274,15 @@ void SdlCpuFindRuns(SdlPicture& picture)
             x = end;
         }
         picture.rowRuns.push_back(static_cast<Uint32>(picture.runs.size()));
+        // A row that is one solid run: bands of them hide what is under.
+        const bool solidRow = picture.rowRuns[y + 1] == picture.rowRuns[y] + 1 &&
+                              picture.runs.back().solid && picture.runs.back().length == pixels->w;
+        if (!solidRow)
+            continue;
+        if (!picture.solidBands.empty() && picture.solidBands.back().y + picture.solidBands.back().h == y)
+            picture.solidBands.back().h++;
+        else
+            picture.solidBands.push_back({0, y, pixels->w, 1});
     }
 }
 
@@ -273,6 +323,9 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
     if (picture.opaque) {
         source = picture.solid;
     } else if (transparent) {
+        if (opacity == 255)
+            for (const SDL_Rect& band : picture.solidBands)
+                Cover(SDL_Rect{x + band.x, y + band.y, band.w, band.h}, true);
         Cover(SDL_Rect{x, y, picture.width, picture.height}, false);
         DrawRuns(picture, x, y, opacity);
         return;
@@ -280,6 +333,10 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
         // Faded, or transparency off: the decoded pixels as they are.
         source = picture.pixels;
         SDL_SetSurfaceBlendMode(source, transparent || opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    }
+    if (picture.opaque && opacity == 255) {
+        Note(source, x, y);
+        return;
     }
     if (picture.opaque)
         SDL_SetSurfaceBlendMode(source, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -172,6 +172,7 @@ struct Decoder {
                 picture.runs = std::move(j.decoded.runs);
                 picture.rowRuns = std::move(j.decoded.rowRuns);
                 picture.blendColours = std::move(j.decoded.blendColours);
+                picture.solidBands = std::move(j.decoded.solidBands);
             } else {
                 std::fprintf(stderr, "lanewarden: %s\n",
                              PictureNotLoaded(picture.path, j.file, j.error).c_str());

@@ -26,6 +26,14 @@ struct SdlRun {
     Uint32 blended;  // translucent: where its colours start in `blendColours`
 };
 
+// CPU: a part of the back buffer still to be filled, with black or from
+// an opaque picture's pixels (source point of rect's corner).
+struct SdlPending {
+    SDL_Rect rect;
+    SDL_Surface* source;  // null: black
+    int sourceX, sourceY;
+};
+
 // CPU: how a picture was turned, and where its box lay relative to the
 // point it was drawn at.
 struct SdlTurnedKey {
@@ -56,6 +64,7 @@ struct SdlPicture {
     std::vector<SdlRun> runs;
     std::vector<Uint32> rowRuns;
     std::vector<Uint32> blendColours;
+    std::vector<SDL_Rect> solidBands;  // rows wholly solid, hiding what is under
     // CPU: an opaque picture in the back buffer's own format, copied row by
     // row.
     SDL_Surface* solid = nullptr;
@@ -86,10 +95,11 @@ struct SdlKitState {
     SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
     SDL_Surface* ownBack = nullptr;
     bool drawingInWindow = false;  // backSurface is the window's surface
-    // CPU: parts of the back buffer cleared by ClearScreen but not yet
-    // filled. Opaque draws that cover them make filling them needless.
-    std::vector<SDL_Rect> clearPending;
-    std::vector<SDL_Rect> clearPendingNext;
+    // CPU: parts of the back buffer cleared by ClearScreen, or drawn with an
+    // opaque picture, but not yet filled. Opaque draws that cover them make
+    // filling them needless.
+    std::vector<SdlPending> clearPending;
+    std::vector<SdlPending> clearPendingNext;
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
