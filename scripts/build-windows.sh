@@ -22,7 +22,7 @@ jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 # --- what the build needs from Debian ---
 scripts/install-packages.sh cmake make pkg-config dpkg-dev \
   g++-mingw-w64-x86-64-posix nsis zip imagemagick \
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev googletest
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev googletest
 
 # --- libraries for Windows, each built once per version ---
 
