@@ -55,7 +55,13 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
 void SetBlend(int mode, int param);
 
 // --- boxes ---
-KitColor MakeColor(int red, int green, int blue);
+// A colour from its channels, each clamped to 0..255. The same in every
+// kit, so it is defined once, here.
+constexpr KitColor MakeColor(int red, int green, int blue)
+{
+    auto channel = [](int v) { return static_cast<KitColor>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
 // Filled (or outlined) rectangle from (x1, y1) up to, not including, (x2, y2).
 void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled);
 

@@ -168,12 +168,6 @@ void SetBlend(int mode, int param)
     headlessKit.blendParam = param;
 }
 
-KitColor MakeColor(int red, int green, int blue)
-{
-    auto c = [](int v) { return static_cast<KitColor>(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return (c(red) << 16) | (c(green) << 8) | c(blue);
-}
-
 void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)
 {
     DrawCall d;
