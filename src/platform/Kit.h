@@ -29,6 +29,18 @@ constexpr int Down = 208;
 constexpr int M = 50;  // mutes and unmutes the sound
 }  // namespace Key
 
+// Every key the game reads, with the name scripts and messages give it
+// (lanewarden-replay's key scripts); each kit binds every one of them.
+struct KeyName {
+    int code;
+    const char* name;
+};
+inline constexpr KeyName KeyNames[] = {
+    {Key::Up, "Up"},       {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"},
+    {Key::Z, "Z"},         {Key::X, "X"},       {Key::C, "C"},       {Key::Space, "Space"},
+    {Key::Enter, "Enter"}, {Key::Esc, "Esc"},   {Key::End, "End"},   {Key::M, "M"},
+};
+
 // Blend modes for SetBlend.
 constexpr int BlendNone = 0;   // draw normally
 constexpr int BlendAlpha = 1;  // draw at opacity `param` (clamped to 0..255)

@@ -8,26 +8,24 @@
 
 #include "platform/Kit.h"
 
-const char* const KeyNames = "Up Down Left Right Z X C Space Enter Esc End";
-
 const char* const ReplayUsage =
     "usage: lanewarden-replay [--keys FILE] [--random FILE] [--frames N] [--img DIR] "
     "[--dump FILE]";
 
 int KeyCodeOfName(const std::string& name)
 {
-    static const struct {
-        const char* name;
-        int code;
-    } keys[] = {
-        {"Up", Key::Up},       {"Down", Key::Down}, {"Left", Key::Left},   {"Right", Key::Right},
-        {"Z", Key::Z},         {"X", Key::X},       {"C", Key::C},         {"Space", Key::Space},
-        {"Enter", Key::Enter}, {"Esc", Key::Esc},   {"End", Key::End},
-    };
-    for (const auto& key : keys)
+    for (const KeyName& key : KeyNames)
         if (name == key.name)
             return key.code;
     return -1;
+}
+
+std::string KeyNameList()
+{
+    std::string list;
+    for (const KeyName& key : KeyNames)
+        list += (list.empty() ? "" : " ") + std::string(key.name);
+    return list;
 }
 
 namespace {
@@ -310,7 +308,7 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
             const int code = KeyCodeOfName(words[w]);
             if (code < 0)
                 return At(name, lineNumber) + "unknown key " + Quoted(words[w]) + " (keys: " +
-                       KeyNames + ")";
+                       KeyNameList() + ")";
             if (std::find(keyLine.keys.begin(), keyLine.keys.end(), code) == keyLine.keys.end())
                 keyLine.keys.push_back(code);
         }

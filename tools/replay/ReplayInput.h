@@ -49,7 +49,7 @@ std::string Quoted(const std::string& text, size_t limit = 40);
 // The whole file, or an error line.
 std::string ReadWholeFile(const std::string& path, std::string* text);
 
-// The key names a script may use, by their kit codes.
+// The key names a script may use (the kit's KeyNames), by their kit codes.
 int KeyCodeOfName(const std::string& name);  // -1 if unknown
-extern const char* const KeyNames;            // "Up Down Left ... End"
+std::string KeyNameList();                    // "Up Down Left ... End"
 extern const char* const ReplayUsage;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <random>
 
 #include "platform/Kit.h"
@@ -25,6 +26,19 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::Right, SDL_SCANCODE_RIGHT}, {Key::End, SDL_SCANCODE_END},
     {Key::Down, SDL_SCANCODE_DOWN},  {Key::M, SDL_SCANCODE_M},
 };
+
+constexpr bool BindsEveryKey()
+{
+    for (const KeyName& key : KeyNames) {
+        bool bound = false;
+        for (const KeyBinding& binding : KeyBindings)
+            bound = bound || binding.code == key.code;
+        if (!bound)
+            return false;
+    }
+    return std::size(KeyBindings) == std::size(KeyNames);
+}
+static_assert(BindsEveryKey(), "every key the game reads needs its physical key, and only those");
 
 // Controller buttons standing in for keys.
 struct ButtonBinding {
