@@ -14,8 +14,8 @@ for option in "$@"; do
       # A virtual X server and key events for the window tests; Xlib for the
       # end-to-end tests' screenshots and close request; a small window
       # manager with real fullscreen, focus and close for the tests that
-      # play under one.
-      packages+=(xvfb xauth xdotool libx11-dev openbox) ;;
+      # play under one; the style and static checks (scripts/check.sh).
+      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3) ;;
     --web)
       # The browser build: Emscripten, and apt-get source for SDL's sources.
       packages+=(emscripten python3 dpkg-dev) ;;

@@ -18,6 +18,7 @@ GAME_RECORDS(GAME_RECORD_IS_PLAIN)
 void SaveGameRecords(GameRecords* to)
 {
     to->scene = scene;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` names a member; parentheses would break it
 #define GAME_RECORD_SAVE(Type, name, bounds) std::memcpy(&to->name, &name, sizeof name);
     GAME_RECORDS(GAME_RECORD_SAVE)
 #undef GAME_RECORD_SAVE
@@ -26,6 +27,7 @@ void SaveGameRecords(GameRecords* to)
 void RestoreGameRecords(const GameRecords& from)
 {
     scene = from.scene;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` names a member; parentheses would break it
 #define GAME_RECORD_RESTORE(Type, name, bounds) std::memcpy(&name, &from.name, sizeof name);
     GAME_RECORDS(GAME_RECORD_RESTORE)
 #undef GAME_RECORD_RESTORE

@@ -75,10 +75,11 @@ constexpr bool ReleaseTableIsSound()
         }
         releasedBefore += row.count;
     }
-    return releasedBefore == Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count &&
-           releasedBefore >= BossPhaseKills;
+    return releasedBefore == Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count;
 }
 static_assert(ReleaseTableIsSound());
+static_assert(Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count >= BossPhaseKills,
+              "every instance killed reaches the boss phase");
 
 // --- the progress bar ---
 

@@ -201,7 +201,7 @@ TEST(KitRandomTest, UniformOverZeroToNInclusive)
         EXPECT_EQ(counts.rbegin()->first, n);
         EXPECT_EQ(counts.size(), static_cast<size_t>(n + 1));
         for (const auto& [value, count] : counts)
-            EXPECT_NEAR(count, perValue, perValue / 5) << value;
+            EXPECT_NEAR(count, perValue, perValue / 5.0) << value;
     }
 }
 

@@ -447,7 +447,7 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
         ASSERT_NE(surface, nullptr);
         width = surface->w;
         height = surface->h;
-        shown.resize(static_cast<size_t>(width * height));
+        shown.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         ASSERT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
                                     SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0);
     } else {
@@ -456,7 +456,7 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
     // 1920 x 1080 scaled into 800 x 450, 75 rows of bar above and below.
-    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu; };
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu; };
     EXPECT_EQ(at(400, 10), 0u);
     EXPECT_EQ(at(400, 73), 0u);
     EXPECT_EQ(at(400, 77), 0xFFFFFFu);

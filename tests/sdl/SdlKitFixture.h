@@ -61,7 +61,7 @@ protected:
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
                 static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = paint(x, y);
-        const std::string path = (dir / name).string();
+        std::string path = (dir / name).string();
         EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(surface);
         return path;

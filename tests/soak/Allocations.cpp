@@ -31,8 +31,9 @@ void* CountedAlignedAlloc(size_t size, std::align_val_t align)
     allocations++;
     const size_t a = static_cast<size_t>(align);
     if (void* raw = std::malloc(size + a + sizeof(void*))) {
-        const auto start = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
-        void** aligned = reinterpret_cast<void**>((start + a - 1) / a * a);
+        char* start = static_cast<char*>(raw) + sizeof(void*);
+        const size_t pad = (a - reinterpret_cast<uintptr_t>(start) % a) % a;
+        void** aligned = reinterpret_cast<void**>(start + pad);
         aligned[-1] = raw;
         return aligned;
     }

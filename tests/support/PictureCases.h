@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace picture_cases {
@@ -212,7 +213,7 @@ struct PictureCase {
 inline std::function<std::string(const std::string&, int, int)> Bytes(
     std::function<std::string(int width, int height)> bytes)
 {
-    return [bytes](const std::string& path, int width, int height) {
+    return [bytes = std::move(bytes)](const std::string& path, int width, int height) {
         Write(path, bytes(width, height));
         return std::string();
     };

@@ -14,15 +14,19 @@ struct Json {
     double number = 0.0;
     std::string text;
     std::vector<Json> items;                            // Array
-    std::vector<std::pair<std::string, Json>> members;  // Object, in order
+    // Object: its members' names and values, side by side in the order
+    // written. (Not pairs: a pair holding a Json inside Json's own
+    // definition is an incomplete type, which clang refuses.)
+    std::vector<std::string> memberNames;
+    std::vector<Json> memberValues;
 
     // The member of that name; a Null value if there is none.
     const Json& operator[](const std::string& name) const
     {
         static const Json none;
-        for (const auto& member : members)
-            if (member.first == name)
-                return member.second;
+        for (size_t i = 0; i < memberNames.size(); i++)
+            if (memberNames[i] == name)
+                return memberValues[i];
         return none;
     }
     const Json& operator[](size_t index) const
@@ -30,13 +34,7 @@ struct Json {
         static const Json none;
         return index < items.size() ? items[index] : none;
     }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const auto& member : members)
-            out.push_back(member.first);
-        return out;
-    }
+    const std::vector<std::string>& names() const { return memberNames; }
 };
 
 // Parses exactly one JSON value filling the whole text (surrounding
@@ -116,7 +114,8 @@ private:
                 Json member;
                 if (!value(&member))
                     return false;
-                out->members.emplace_back(std::move(name), std::move(member));
+                out->memberNames.push_back(std::move(name));
+                out->memberValues.push_back(std::move(member));
                 space();
                 if (at_ < text_.size() && text_[at_] == ',') {
                     at_++;

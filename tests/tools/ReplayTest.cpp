@@ -19,8 +19,6 @@
 #include "tools/AnotherUser.h"
 #include "tools/Json.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,6 +71,7 @@ protected:
                                      "--clear-groups", "--"});
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(all.size() + 1);
         for (std::string& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -338,7 +337,7 @@ TEST_F(ReplayTest, ABrokenPictureIsOneLineAndPlaysOnAtZeroByZero)
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     auto copyOfImg = [&](const std::string& name) {
-        const fs::path folder = dir / name;
+        fs::path folder = dir / name;
         fs::copy(img, folder);
         fs::remove(folder / "Boss.png");
         return folder;

@@ -16,8 +16,6 @@
 #include <ctime>
 #include <thread>
 
-extern char** environ;
-
 double Now()
 {
     timespec t;
@@ -84,11 +82,13 @@ pid_t Spawn(const SpawnOptions& options, std::string* error)
     for (const auto& [k, v] : options.env)
         envStrings.push_back(k + "=" + v);
     std::vector<char*> envp;
+    envp.reserve(envStrings.size() + 1);
     for (std::string& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = options.argv;
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& s : args)
         argv.push_back(s.data());
     argv.push_back(nullptr);

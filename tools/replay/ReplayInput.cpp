@@ -23,8 +23,11 @@ int KeyCodeOfName(const std::string& name)
 std::string KeyNameList()
 {
     std::string list;
-    for (const KeyName& key : KeyNames)
-        list += (list.empty() ? "" : " ") + std::string(key.name);
+    for (const KeyName& key : KeyNames) {
+        if (!list.empty())
+            list += ' ';
+        list += key.name;
+    }
     return list;
 }
 
@@ -201,9 +204,14 @@ std::string Quoted(const std::string& text, size_t limit)
     std::string shown = Shown(text, limit);
     // The note on the length stays outside the quotes.
     const size_t cut = text.size() > limit ? shown.rfind("... (") : std::string::npos;
-    if (cut == std::string::npos)
-        return "'" + shown + "'";
-    return "'" + shown.substr(0, cut) + "'" + shown.substr(cut);
+    // Appended rather than "'" + shown, which GCC 12 at -O3 takes for an
+    // overlapping copy (-Wrestrict, a false alarm).
+    std::string quoted = "'";
+    quoted.append(shown, 0, cut);
+    quoted += '\'';
+    if (cut != std::string::npos)
+        quoted.append(shown, cut);
+    return quoted;
 }
 
 std::string ReadWholeFile(const std::string& path, std::string* text)

@@ -36,17 +36,17 @@ std::vector<DrawCall> HeadlessKit::shownOf(const std::string& file) const
 std::vector<std::string> HeadlessKit::readSizes(const std::string& dir)
 {
     std::vector<std::string> unreadable;
-    for (const std::string& file : loaded) {
-        if (file.empty() || sizes.count(file))
+    for (const std::string& given : loaded) {
+        if (given.empty() || sizes.count(given))
             continue;
-        const std::string name = file.compare(0, 4, "img/") == 0 ? file.substr(4) : file;
+        const std::string name = given.compare(0, 4, "img/") == 0 ? given.substr(4) : given;
         const std::string path = dir + "/" + name;
         const PictureFile picture = ReadPictureFile(path);
         if (!picture.error.empty()) {
             unreadable.push_back(path);
-            pictureErrors.push_back(PictureNotLoaded(file, path, picture.error));
+            pictureErrors.push_back(PictureNotLoaded(given, path, picture.error));
         }
-        sizes[file] = {picture.width, picture.height};
+        sizes[given] = {picture.width, picture.height};
     }
     return unreadable;
 }

@@ -197,7 +197,7 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
                 return "it has two IHDR chunks";
             if (length != 13)
                 return "its IHDR chunk has the wrong length";
-            const std::string bad = CheckHeader(d, &w, &h);
+            std::string bad = CheckHeader(d, &w, &h);
             if (!bad.empty())
                 return bad;
             colourType = d[9];
@@ -229,7 +229,7 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
     }
     if (!data || zlibHeadBytes < 2)
         return "it has no image data (IDAT)";
-    const std::string bad = CheckZlibHeader(zlibHead[0], zlibHead[1]);
+    std::string bad = CheckZlibHeader(zlibHead[0], zlibHead[1]);
     if (!bad.empty())
         return bad;
     *width = w;

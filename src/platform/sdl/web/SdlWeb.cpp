@@ -18,6 +18,10 @@
 
 namespace {
 
+// The EM_JS bodies are JavaScript, which clang-format would break as C++
+// (`!==` becomes `!= =`).
+// clang-format off
+
 // The unmasked renderer name of WebGL on a canvas of its own, or "" where
 // the browser gives no WebGL. Headless Chromium's is SwiftShader, which
 // draws on the CPU.
@@ -84,6 +88,8 @@ EM_JS(void, ReportFrame, (double workMs, const char* renderer), {
     if (Module["onFrame"])
         Module["onFrame"](workMs);
 });
+
+// clang-format on
 
 using Clock = FramePacer::Clock;
 
