@@ -84,15 +84,14 @@ double Median(const std::vector<double>& samples)
 
 void PlayFrame()
 {
-    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                  bossShots, collision, endurance, result);
+    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                  collision, endurance, result);
 }
 
 // Runs `count` loop iterations of the play scene on `field` (put back
 // before each), returning each iteration's cost in ms, or, with `ends`,
 // the time at which each one finished.
-std::vector<double> TimeFrames(const GameRecords& field, int count,
-                               std::vector<Clock::time_point>* ends)
+std::vector<double> TimeFrames(const GameRecords& field, int count, std::vector<Clock::time_point>* ends)
 {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(count));
@@ -155,8 +154,7 @@ double MixingCpuPerFrame(int frames)
 // The heaviest play frame in alternating blocks: with the mixer paused,
 // and mixing the boss theme and every effect the busiest play can cue, each
 // as often as the sound module lets it sound.
-void TimeMixing(const GameRecords& field, int count, std::vector<double>* silent,
-                std::vector<double>* mixing)
+void TimeMixing(const GameRecords& field, int count, std::vector<double>* silent, std::vector<double>* mixing)
 {
     constexpr int Block = 50;
     PlayMusic(sounds.music[static_cast<int>(Theme::Boss)], true, 0);
@@ -196,8 +194,8 @@ std::vector<Part> BreakDown(const GameRecords& field, int count, bool ended)
     parts.push_back({"result", {}});
     parts.push_back({"flip (show the frame)", {}});
 
-    const PlayField view{player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                         playerShots, bossShots, endurance};
+    const PlayField view{player,       enemy1, enemy2,      enemy3,    enemy4,
+                         enemyManager, boss,   playerShots, bossShots, endurance};
     for (int n = 0; n < count; n++) {
         RestoreGameRecords(field);
         PumpMessages();
@@ -282,8 +280,9 @@ Headless MeasureHeadless(double seconds)
     int status = 0;
     const std::string out = RunAndRead(o, seconds * 10 + 60, &status);
     double elapsed = 0;
-    if (status != 0 || std::sscanf(out.c_str(), "frames=%ld seconds=%lf games=%ld", &h.frames,
-                                   &elapsed, &h.games) != 3 || elapsed <= 0) {
+    if (status != 0 ||
+        std::sscanf(out.c_str(), "frames=%ld seconds=%lf games=%ld", &h.frames, &elapsed, &h.games) != 3 ||
+        elapsed <= 0) {
         h.error = "lanewarden-bench-headless failed: " + out;
         return h;
     }
@@ -293,10 +292,9 @@ Headless MeasureHeadless(double seconds)
 }
 
 // Sound through SDL's disk driver into /dev/null, or no audio device.
-const std::vector<std::pair<std::string, std::string>> WithSound = {
-    {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}};
-const std::vector<std::pair<std::string, std::string>> WithoutSound = {
-    {"SDL_AUDIODRIVER", "dummy"}};
+const std::vector<std::pair<std::string, std::string>> WithSound = {{"SDL_AUDIODRIVER", "disk"},
+                                                                    {"SDL_DISKAUDIOFILE", "/dev/null"}};
+const std::vector<std::pair<std::string, std::string>> WithoutSound = {{"SDL_AUDIODRIVER", "dummy"}};
 
 // Spawns `program` (the game, or the floor) with `env`, reads its report
 // of the first frame shown from its standard error, then stops it.
@@ -434,13 +432,13 @@ int main(int argc, char** argv)
                             std::to_string(floors.size()) + " (" + range(floors) + ")",
                         Format("%.0f ms", Median(floors)), "-", true});
     if (!startups.empty())
-        rows.push_back({"start-up: spawn to first title frame, median of " +
-                            std::to_string(startups.size()) + " (" + range(startups) + ")",
+        rows.push_back({"start-up: spawn to first title frame, median of " + std::to_string(startups.size()) +
+                            " (" + range(startups) + ")",
                         Format("%.0f ms", Median(startups)), "-", true});
     if (!startups.empty() && !floors.empty()) {
         const double ratio = Median(startups) / Median(floors);
-        rows.push_back({"start-up: first title frame / floor, medians", Format("%.2f ×", ratio),
-                        "<= 1.5 ×", ratio <= 1.5});
+        rows.push_back({"start-up: first title frame / floor, medians", Format("%.2f ×", ratio), "<= 1.5 ×",
+                        ratio <= 1.5});
     } else {
         rows.push_back({"start-up: " + startupError, "-", "<= 1.5 ×", false});
     }
@@ -517,8 +515,8 @@ int main(int argc, char** argv)
     const double strayP99 = Percentile(strays, 0.99);
     rows.push_back({"pacing on: frame rate over " + std::to_string(frames) + " frames",
                     Format("%.2f fps", rate), "60.0 ± 0.3 fps", std::fabs(rate - 60.0) <= 0.3});
-    rows.push_back({"pacing on: 99th percentile of |interval - 1/60 s|",
-                    Format("%.2f ms", strayP99), "<= 2 ms", strayP99 <= 2.0});
+    rows.push_back({"pacing on: 99th percentile of |interval - 1/60 s|", Format("%.2f ms", strayP99),
+                    "<= 2 ms", strayP99 <= 2.0});
 
     EndKit();
     StopXvfb(&xvfb);
@@ -528,8 +526,8 @@ int main(int argc, char** argv)
         width = std::max(width, r.what.size());
     std::printf("\n%-*s  %14s  %16s\n", static_cast<int>(width), "", "measured", "target");
     for (const Row& r : rows)
-        std::printf("%-*s  %14s  %16s  %s\n", static_cast<int>(width), r.what.c_str(),
-                    r.measured.c_str(), r.target.c_str(), r.ok ? "ok" : "MISSED");
+        std::printf("%-*s  %14s  %16s  %s\n", static_cast<int>(width), r.what.c_str(), r.measured.c_str(),
+                    r.target.c_str(), r.ok ? "ok" : "MISSED");
     if (breakdown) {
         std::printf("\nwhere the time goes (median ms)      play frame   result frame\n");
         for (size_t i = 0; i < playParts.size(); i++)

@@ -47,8 +47,7 @@ void ArrangeHeaviestField()
               170.0f + static_cast<float>((i * 97) % 720));
     }
     for (int i = 0; i < BossShotSlots; i++)
-        bossShoot(i, 110.0f + static_cast<float>(i * 36),
-                  180.0f + static_cast<float>((i * 53) % 700));
+        bossShoot(i, 110.0f + static_cast<float>(i * 36), 180.0f + static_cast<float>((i * 53) % 700));
 
     player.life = 1;
     player.image = player.modeImage2;
@@ -58,8 +57,8 @@ void ArrangeHeaviestField()
 GameRecords PlayIntoHeaviestField()
 {
     PumpMessages();
-    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                  bossShots, collision, title, endurance, result);
+    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                  collision, title, endurance, result);
     for (int i = 0; i < 10; i++) {
         PumpMessages();
         StepSceneTitle(title);
@@ -67,8 +66,8 @@ GameRecords PlayIntoHeaviestField()
     scene = ScenePlay;
     for (int i = 0; i < 30; i++) {
         PumpMessages();
-        StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                      bossShots, collision, endurance, result);
+        StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                      collision, endurance, result);
     }
     ArrangeHeaviestField();
     GameRecords field;

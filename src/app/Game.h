@@ -32,21 +32,21 @@ constexpr float MoveFactor = 1.0f / 120.0f;
 // defines them in Globals.cpp and makes GameRecords below, so a record
 // added here is saved and put back by every tool and test that copies the
 // whole game.
-#define GAME_RECORDS(X)                          \
-    X(Player, player, )                          \
-    X(Hud, hud, )                                \
-    X(Enemy1, enemy1, )                          \
-    X(Enemy2, enemy2, )                          \
-    X(Enemy3, enemy3, )                          \
-    X(Enemy4, enemy4, )                          \
-    X(EnemyManager, enemyManager, )              \
-    X(Boss, boss, )                              \
+#define GAME_RECORDS(X)                           \
+    X(Player, player, )                           \
+    X(Hud, hud, )                                 \
+    X(Enemy1, enemy1, )                           \
+    X(Enemy2, enemy2, )                           \
+    X(Enemy3, enemy3, )                           \
+    X(Enemy4, enemy4, )                           \
+    X(EnemyManager, enemyManager, )               \
+    X(Boss, boss, )                               \
     X(PlayerShot, playerShots, [PlayerShotSlots]) \
     X(BossShot, bossShots, [BossShotSlots])       \
-    X(Collision, collision, )                    \
-    X(Title, title, )                            \
-    X(Map, map, )                                \
-    X(Endurance, endurance, )                    \
+    X(Collision, collision, )                     \
+    X(Title, title, )                             \
+    X(Map, map, )                                 \
+    X(Endurance, endurance, )                     \
     X(Result, result, )
 
 #define GAME_RECORD_DECLARE(Type, name, bounds) extern Type name bounds;
@@ -70,73 +70,34 @@ void RestoreGameRecords(const GameRecords& from);
 
 // Opens the kit and loads every picture into the records; false, having
 // loaded nothing, when the kit could not open its window.
-bool StartUp(Player& player,
-             Enemy1& enemy1,
-             Enemy2& enemy2,
-             Enemy3& enemy3,
-             Enemy4& enemy4,
-             EnemyManager& enemyManager,
-             Boss& boss,
-             PlayerShot (&playerShots)[PlayerShotSlots],
-             BossShot (&bossShots)[BossShotSlots],
-             Collision& collision,
-             Title& title,
-             Endurance& endurance,
+bool StartUp(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+             EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+             BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title, Endurance& endurance,
              Result& result);
 
 // One iteration per shown frame, until the kit reports the window closed.
-void SceneLoop(Player& player,
-               Enemy1& enemy1,
-               Enemy2& enemy2,
-               Enemy3& enemy3,
-               Enemy4& enemy4,
-               EnemyManager& enemyManager,
-               Boss& boss,
-               PlayerShot (&playerShots)[PlayerShotSlots],
-               BossShot (&bossShots)[BossShotSlots],
-               Collision& collision,
-               Title& title,
-               Endurance& endurance,
+void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+               EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+               BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title, Endurance& endurance,
                Result& result);
 
 // The three scene steps, one loop iteration each.
-void StepSceneInit(Player& player,
-                   Enemy1& enemy1,
-                   Enemy2& enemy2,
-                   Enemy3& enemy3,
-                   Enemy4& enemy4,
-                   EnemyManager& enemyManager,
-                   Boss& boss,
-                   PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots],
-                   Collision& collision,
-                   Title& title,
-                   Endurance& endurance,
-                   Result& result);
+void StepSceneInit(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title,
+                   Endurance& endurance, Result& result);
 void StepSceneTitle(Title& title);
-void StepScenePlay(Player& player,
-                   Enemy1& enemy1,
-                   Enemy2& enemy2,
-                   Enemy3& enemy3,
-                   Enemy4& enemy4,
-                   EnemyManager& enemyManager,
-                   Boss& boss,
-                   PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots],
-                   Collision& collision,
-                   Endurance& endurance,
+void StepScenePlay(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Endurance& endurance,
                    Result& result);
 
 // Play has ended once the ship has no lives, the base no endurance or the
 // boss no hit points; nothing stores it, every frame works it out afresh.
-bool PlayHasEnded(const Player& player,
-                  const Boss& boss,
-                  const Endurance& endurance);
+bool PlayHasEnded(const Player& player, const Boss& boss, const Endurance& endurance);
 
 // The result steps, which run instead of the updates once play has ended.
-void ShowResult(Result& result,
-                const EnemyManager& enemyManager,
-                const Player& player,
+void ShowResult(Result& result, const EnemyManager& enemyManager, const Player& player,
                 const Endurance& endurance);
 
 // Start-up and the scene loop on the global records. Headless tools run

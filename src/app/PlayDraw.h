@@ -42,9 +42,7 @@ inline constexpr PlayDrawStep PlayDrawSteps[] = {
     {"endurance gauge", [](const PlayField& f) { f.endurance.draw(); }},
     // 5: the boss, the squads, the progress bar and the warning
     {"boss, squads, bar, warning",
-     [](const PlayField& f) {
-         f.enemyManager.draw(f.enemy1, f.enemy2, f.enemy3, f.enemy4, f.boss);
-     }},
+     [](const PlayField& f) { f.enemyManager.draw(f.enemy1, f.enemy2, f.enemy3, f.enemy4, f.boss); }},
     // 6: the shots, slot by slot; the boss's only once it holds its column
     {"shots",
      [](const PlayField& f) {

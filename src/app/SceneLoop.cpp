@@ -7,19 +7,10 @@
 // index, as the frame order asks: slot i of one, then slot i of the other.
 static_assert(PlayerShotSlots == BossShotSlots, "the shot loops walk both arrays with one index");
 
-bool StartUp(Player& player,
-             Enemy1& enemy1,
-             Enemy2& enemy2,
-             Enemy3& enemy3,
-             Enemy4& enemy4,
-             EnemyManager& enemyManager,
-             Boss& boss,
-             PlayerShot (&playerShots)[PlayerShotSlots],
-             BossShot (&bossShots)[BossShotSlots],
-             [[maybe_unused]] Collision& collision,
-             Title& title,
-             Endurance& endurance,
-             Result& result)
+bool StartUp(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+             EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+             BossShot (&bossShots)[BossShotSlots], [[maybe_unused]] Collision& collision, Title& title,
+             Endurance& endurance, Result& result)
 {
     SetWindowed(true);
     // A kit that cannot open its window has said why on stderr; without a
@@ -44,19 +35,10 @@ bool StartUp(Player& player,
     return true;
 }
 
-void StepSceneInit(Player& player,
-                   Enemy1& enemy1,
-                   Enemy2& enemy2,
-                   Enemy3& enemy3,
-                   Enemy4& enemy4,
-                   EnemyManager& enemyManager,
-                   Boss& boss,
-                   PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots],
-                   [[maybe_unused]] Collision& collision,
-                   Title& title,
-                   Endurance& endurance,
-                   Result& result)
+void StepSceneInit(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots], [[maybe_unused]] Collision& collision, Title& title,
+                   Endurance& endurance, Result& result)
 {
     player.reset();
     enemyManager.reset(enemy1, enemy2, enemy3, enemy4, boss);
@@ -86,9 +68,7 @@ void StepSceneTitle(Title& title)
 
 // The result slides in over the frozen field; once it has arrived it shows
 // the game's numbers.
-void ShowResult(Result& result,
-                const EnemyManager& enemyManager,
-                const Player& player,
+void ShowResult(Result& result, const EnemyManager& enemyManager, const Player& player,
                 const Endurance& endurance)
 {
     result.slide();
@@ -97,30 +77,20 @@ void ShowResult(Result& result,
         result.showNumbers(enemyManager, player, endurance);
 }
 
-bool PlayHasEnded(const Player& player,
-                  const Boss& boss,
-                  const Endurance& endurance)
+bool PlayHasEnded(const Player& player, const Boss& boss, const Endurance& endurance)
 {
     return player.life <= 0 || endurance.endurance <= 0 || boss.hp <= 0;
 }
 
-void StepScenePlay(Player& player,
-                   Enemy1& enemy1,
-                   Enemy2& enemy2,
-                   Enemy3& enemy3,
-                   Enemy4& enemy4,
-                   EnemyManager& enemyManager,
-                   Boss& boss,
-                   PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots],
-                   Collision& collision,
-                   Endurance& endurance,
+void StepScenePlay(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Endurance& endurance,
                    Result& result)
 {
     // 1 to 6: the draw steps, first: the frame shows the field as the last
     // updates left it.
-    const PlayField field{player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                          playerShots, bossShots, endurance};
+    const PlayField field{player,       enemy1, enemy2,      enemy3,    enemy4,
+                          enemyManager, boss,   playerShots, bossShots, endurance};
     for (const PlayDrawStep& step : PlayDrawSteps)
         step.draw(field);
 
@@ -158,95 +128,43 @@ void StepScenePlay(Player& player,
         scene = SceneInit;
 }
 
-void SceneLoop(Player& player,
-               Enemy1& enemy1,
-               Enemy2& enemy2,
-               Enemy3& enemy3,
-               Enemy4& enemy4,
-               EnemyManager& enemyManager,
-               Boss& boss,
-               PlayerShot (&playerShots)[PlayerShotSlots],
-               BossShot (&bossShots)[BossShotSlots],
-               Collision& collision,
-               Title& title,
-               Endurance& endurance,
+void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
+               EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
+               BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title, Endurance& endurance,
                Result& result)
 {
     while (PumpMessages() == 0) {
         switch (scene) {
         case SceneInit:
-            StepSceneInit(player,
-                          enemy1,
-                          enemy2,
-                          enemy3,
-                          enemy4,
-                          enemyManager,
-                          boss,
-                          playerShots,
-                          bossShots,
-                          collision,
-                          title,
-                          endurance,
-                          result);
+            StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                          collision, title, endurance, result);
             break;
         case SceneTitle:
             StepSceneTitle(title);
             break;
         case ScenePlay:
-            StepScenePlay(player,
-                          enemy1,
-                          enemy2,
-                          enemy3,
-                          enemy4,
-                          enemyManager,
-                          boss,
-                          playerShots,
-                          bossShots,
-                          collision,
-                          endurance,
-                          result);
+            StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                          collision, endurance, result);
             break;
         default:
             break;
         }
         // Sound listens to what the frame changed; it changes nothing.
-        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1,
-                      enemy2, enemy3, enemy4, enemyManager, boss, bossShots, endurance);
+        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
+                      enemy3, enemy4, enemyManager, boss, bossShots, endurance);
     }
 }
 
 bool StartUpGlobals()
 {
-    return StartUp(player,
-            enemy1,
-            enemy2,
-            enemy3,
-            enemy4,
-            enemyManager,
-            boss,
-            playerShots,
-            bossShots,
-            collision,
-            title,
-            endurance,
-            result);
+    return StartUp(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
+                   collision, title, endurance, result);
 }
 
 void SceneLoopGlobals()
 {
-    SceneLoop(player,
-              enemy1,
-              enemy2,
-              enemy3,
-              enemy4,
-              enemyManager,
-              boss,
-              playerShots,
-              bossShots,
-              collision,
-              title,
-              endurance,
-              result);
+    SceneLoop(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots, collision,
+              title, endurance, result);
 }
 
 int RunGame()

@@ -9,16 +9,16 @@ struct Boss {
     HitCircle hit;  // centre at (x + 200, y + height / 2)
     float x;        // top-left corner of the picture
     float y;
-    int width;      // of the normal picture
+    int width;  // of the normal picture
     int height;
-    int speed;      // approach and patrol, pixels per frame
+    int speed;  // approach and patrol, pixels per frame
     ImageHandle image;
     int hp;
-    int settle;     // move steps spent at the hold column; stops at 31
-    int flash;      // flash steps since the last hit
+    int settle;  // move steps spent at the hold column; stops at 31
+    int flash;   // flash steps since the last hit
     ImageHandle damagedImage;
-    bool damaged;   // hit; the damaged picture is due
-    int dir;        // DirDown or DirUp
+    bool damaged;  // hit; the damaged picture is due
+    int dir;       // DirDown or DirUp
 
     void load();
     void reset();

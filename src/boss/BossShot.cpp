@@ -22,8 +22,8 @@ void BossShot::draw() const
         return;
     const int centreX = static_cast<int>(HalfOf(width));
     const int centreY = static_cast<int>(HalfOf(height));
-    DrawImageRotated(static_cast<int>(x), static_cast<int>(y), centreX, centreY, 1.0, 0.0,
-                     image, true, false, false);
+    DrawImageRotated(static_cast<int>(x), static_cast<int>(y), centreX, centreY, 1.0, 0.0, image, true, false,
+                     false);
 }
 
 void BossShot::fly(Player& player)

@@ -13,9 +13,9 @@ struct BossShot {
     HitCircle hit;  // centre on (x, y)
     float x;        // centre of the picture
     float y;
-    int width;      // size of the shot picture
+    int width;  // size of the shot picture
     int height;
-    int active;     // 1 while in flight, 0 = slot free
+    int active;  // 1 while in flight, 0 = slot free
     ImageHandle image;
     int fireCount;  // frames of the boss's fire; only slot 0's counts
 

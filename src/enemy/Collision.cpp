@@ -77,8 +77,7 @@ static void CheckSquadContact(Player& player, Squad& squad)
     }
 }
 
-void Collision::checkContact(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
-                             Enemy4& enemy4)
+void Collision::checkContact(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4)
 {
     // Tested once: every instance touching the ship in this frame costs a
     // life, even past the last one.

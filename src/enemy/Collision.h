@@ -21,6 +21,5 @@ struct Collision {
     void fireBossShot(Boss& boss, BossShot (&shots)[BossShotSlots]);
     // Each living instance that touches the ship costs a life and is
     // destroyed.
-    void checkContact(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
-                      Enemy4& enemy4);
+    void checkContact(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4);
 };

@@ -29,7 +29,7 @@ struct Enemy1 {
     int height;
     int speed;
     ImageHandle image;
-    int hp[Count];  // alive while > 0
+    int hp[Count];     // alive while > 0
     int flash[Count];  // flash steps since the last hit
     ImageHandle damagedImage;
     int dir[Count];  // DirDown or DirUp

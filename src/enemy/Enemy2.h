@@ -27,7 +27,7 @@ struct Enemy2 {
     int height;
     int speed;
     ImageHandle image;
-    int hp[Count];  // alive while > 0
+    int hp[Count];     // alive while > 0
     int flash[Count];  // flash steps since the last hit
     ImageHandle damagedImage;
     int kills;

@@ -1,10 +1,25 @@
 #include "enemy/Enemy3.h"
 
-void Enemy3::load() { SquadLoad(*this); }
-void Enemy3::reset(int i) { SquadReset(*this, i); }
-void Enemy3::turn() { SquadTurn(*this); }
-void Enemy3::draw() const { SquadDraw(*this); }
-void flash(Enemy3& squad) { SquadFlash(squad); }
+void Enemy3::load()
+{
+    SquadLoad(*this);
+}
+void Enemy3::reset(int i)
+{
+    SquadReset(*this, i);
+}
+void Enemy3::turn()
+{
+    SquadTurn(*this);
+}
+void Enemy3::draw() const
+{
+    SquadDraw(*this);
+}
+void flash(Enemy3& squad)
+{
+    SquadFlash(squad);
+}
 
 // The vertical step first; the new y then decides the horizontal one, so
 // an instance landing exactly on the drift line still drifts right.

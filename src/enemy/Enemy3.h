@@ -11,10 +11,8 @@ struct Enemy3 {
     static constexpr const char* ImageFile = "img/Enemy3.png";
     static constexpr const char* DamagedImageFile = "img/Enemy3Damaged.png";
     static constexpr SquadStart Start[Count] = {
-        {SquadStartX, StartLane::At, 850.0f, DirRandom},
-        {SquadStartX, StartLane::At, 230.0f, DirRandom},
-        {SquadStartX, StartLane::At, 540.0f, DirDown},
-        {SquadStartX, StartLane::At, 540.0f, DirUp},
+        {SquadStartX, StartLane::At, 850.0f, DirRandom}, {SquadStartX, StartLane::At, 230.0f, DirRandom},
+        {SquadStartX, StartLane::At, 540.0f, DirDown},   {SquadStartX, StartLane::At, 540.0f, DirUp},
         {SquadStartX, StartLane::At, 230.0f, DirDown},
     };
     // At or above this y an instance drifts right, below it it advances.
@@ -29,7 +27,7 @@ struct Enemy3 {
     int height;
     int speed;
     ImageHandle image;
-    int hp[Count];  // alive while > 0
+    int hp[Count];     // alive while > 0
     int flash[Count];  // flash steps since the last hit
     ImageHandle damagedImage;
     int dir[Count];  // DirDown or DirUp

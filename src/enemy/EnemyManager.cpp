@@ -1,7 +1,6 @@
 #include "enemy/EnemyManager.h"
 
-void EnemyManager::load(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                        Boss& boss)
+void EnemyManager::load(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss)
 {
     warningImage = LoadImage("img/Warning.png");
     enemy1.load();
@@ -12,8 +11,7 @@ void EnemyManager::load(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& 
 }
 
 // Instance 0 of each squad first: it sets the fields the others use.
-void EnemyManager::reset(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                         Boss& boss)
+void EnemyManager::reset(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss)
 {
     warningX = 0;
     warningY = 0;
@@ -31,8 +29,7 @@ void EnemyManager::reset(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4&
 }
 
 namespace {
-void MoveInstance(const SquadInstance& s, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
-                  Enemy4& enemy4)
+void MoveInstance(const SquadInstance& s, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4)
 {
     switch (s.squad) {
     case SquadId::Enemy1:
@@ -51,8 +48,7 @@ void MoveInstance(const SquadInstance& s, Enemy1& enemy1, Enemy2& enemy2, Enemy3
 }
 }  // namespace
 
-void EnemyManager::update(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                          Boss& boss)
+void EnemyManager::update(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss)
 {
     // The total as the previous frame left the squads' counts: kills
     // counted later in this frame enter it in the next update.
@@ -92,13 +88,11 @@ void EnemyManager::draw(const Enemy1& enemy1, const Enemy2& enemy2, const Enemy3
     enemy4.draw();
 
     if (kills < BossPhaseKills) {
-        FillBox(BarLeft, BarTop, BarLeft + kills * BarPerKill, BarBottom,
-                MakeColor(245, 245, 0), true);
+        FillBox(BarLeft, BarTop, BarLeft + kills * BarPerKill, BarBottom, MakeColor(245, 245, 0), true);
         return;
     }
 
-    FillBox(BarLeft, BarTop, BarLeft + boss.hp * BarPerBossHp, BarBottom, MakeColor(245, 0, 0),
-            true);
+    FillBox(BarLeft, BarTop, BarLeft + boss.hp * BarPerBossHp, BarBottom, MakeColor(245, 0, 0), true);
     // Counts draw steps, so it runs on under the result screen too.
     warningCount += 1;
     if (warningCount <= WarningFirstShowEnd)

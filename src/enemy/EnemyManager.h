@@ -20,8 +20,8 @@ struct EnemyManager {
     void load(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss);
     void reset(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss);
     void update(Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4, Boss& boss);
-    void draw(const Enemy1& enemy1, const Enemy2& enemy2, const Enemy3& enemy3,
-              const Enemy4& enemy4, const Boss& boss);
+    void draw(const Enemy1& enemy1, const Enemy2& enemy2, const Enemy3& enemy3, const Enemy4& enemy4,
+              const Boss& boss);
 };
 
 // The boss phase: every update from this total on moves the boss, and the
@@ -86,8 +86,8 @@ static_assert(Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count >= B
 constexpr int BarLeft = 585;
 constexpr int BarTop = 100;
 constexpr int BarBottom = 110;
-constexpr int BarPerKill = 30;    // yellow bar, squad phase
-constexpr int BarPerBossHp = 5;   // red bar, boss phase
+constexpr int BarPerKill = 30;   // yellow bar, squad phase
+constexpr int BarPerBossHp = 5;  // red bar, boss phase
 
 // --- the warning blink, in boss-phase draw steps (inclusive) ---
 

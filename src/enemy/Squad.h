@@ -36,9 +36,11 @@ struct SquadStart {
     int dir;  // DirDown, DirUp or DirRandom; ignored by squads without dir
 };
 
-
 template <class Squad>
-concept SquadWithDir = requires(Squad& s) { s.dir[0]; };
+concept SquadWithDir = requires(Squad& s)
+{
+    s.dir[0];
+};
 
 template <class Squad>
 void SquadLoad(Squad& s)
@@ -166,8 +168,8 @@ void SquadDraw(const Squad& s)
     for (int i = 0; i < Squad::Count; i++) {
         if (s.hp[i] <= 0)
             continue;
-        DrawImageRotated(static_cast<int>(s.x[i]), static_cast<int>(s.y[i]), pictureX,
-                         pictureY, 1.0, static_cast<double>(Squad::spinAngle),
-                         s.damaged[i] ? s.damagedImage : s.image, true, false, false);
+        DrawImageRotated(static_cast<int>(s.x[i]), static_cast<int>(s.y[i]), pictureX, pictureY, 1.0,
+                         static_cast<double>(Squad::spinAngle), s.damaged[i] ? s.damagedImage : s.image, true,
+                         false, false);
     }
 }

@@ -47,12 +47,12 @@ constexpr int BlendAlpha = 1;  // draw at opacity `param` (clamped to 0..255)
 
 // --- window and frame ---
 void SetWindowed(bool windowed);
-int InitKit();                       // 0 on success
+int InitKit();  // 0 on success
 void SetDrawTargetBack();
 int SetScreenMode(int width, int height, int colorBits, int refreshRate);
-int PumpMessages();                  // 0 while the game may go on
+int PumpMessages();  // 0 while the game may go on
 void ClearScreen();
-int FlipScreen();                    // show the frame, pace to 60 per second
+int FlipScreen();  // show the frame, pace to 60 per second
 void EndKit();
 
 // --- pictures ---
@@ -61,9 +61,8 @@ void GetImageSize(ImageHandle image, int* width, int* height);
 void DrawImage(int x, int y, ImageHandle image, bool transparent);
 // Places picture point (cx, cy) on screen point (x, y), scales and turns
 // the picture about that point by `angle` radians.
-void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
-                      ImageHandle image, bool transparent, bool flipX,
-                      bool flipY);
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, ImageHandle image,
+                      bool transparent, bool flipX, bool flipY);
 void SetBlend(int mode, int param);
 
 // --- boxes ---
@@ -78,8 +77,8 @@ constexpr KitColor MakeColor(int red, int green, int blue)
 void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled);
 
 // --- input ---
-int IsKeyDown(int keyCode);          // non-zero while held
-int RandomUpTo(int n);               // 0..n inclusive
+int IsKeyDown(int keyCode);  // non-zero while held
+int RandomUpTo(int n);       // 0..n inclusive
 
 // --- sound ---
 // Sound only listens: no operation here answers anything the game could
@@ -90,10 +89,10 @@ using SoundHandle = int;  // a short effect, held in memory
 using MusicHandle = int;  // a piece of music, streamed from its file
 SoundHandle LoadSound(const char* path);
 MusicHandle LoadMusic(const char* path);
-void PlaySound(SoundHandle sound);   // mixed over whatever else plays
+void PlaySound(SoundHandle sound);  // mixed over whatever else plays
 // Starts `music` as soon as no music is fading out, fading it in over
 // fadeMs (0: at full volume at once); `loop` plays it again from its start
 // at its end, without a gap. Any music still playing at full volume stops.
 void PlayMusic(MusicHandle music, bool loop, int fadeMs);
-void FadeOutMusic(int fadeMs);       // 0 stops it at once
-void SetSoundMuted(bool muted);      // silences effects and music alike
+void FadeOutMusic(int fadeMs);   // 0 stops it at once
+void SetSoundMuted(bool muted);  // silences effects and music alike

@@ -8,19 +8,19 @@
 struct Hud;
 
 struct Player {
-    HitCircle hit;   // centre stays at (x + 70, y + 32)
-    float x;         // left edge of the ship picture
-    float y;         // top edge of the ship picture
-    int vx;          // step of the last move, pixels
+    HitCircle hit;  // centre stays at (x + 70, y + 32)
+    float x;        // left edge of the ship picture
+    float y;        // top edge of the ship picture
+    int vx;         // step of the last move, pixels
     int vy;
-    int speed;       // unscaled step; scaled by the move factor
+    int speed;          // unscaled step; scaled by the move factor
     ImageHandle image;  // current picture = current weapon mode
     int life;
-    int fireWait;    // frames until the next shot may leave
+    int fireWait;  // frames until the next shot may leave
     ImageHandle modeImage1;
     ImageHandle modeImage2;
     ImageHandle modeImage3;
-    bool moving;     // a direction key has been held since the reset
+    bool moving;  // a direction key has been held since the reset
 
     void load();
     void reset();

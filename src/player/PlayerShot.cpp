@@ -93,8 +93,7 @@ static void Sidestep(const PlayerShot& shot, Enemy4& enemy4, int i)
     enemy4.hit[i].cy = enemy4.y[i];
 }
 
-void PlayerShot::update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
-                        Enemy4& enemy4)
+void PlayerShot::update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4)
 {
     if (active != 1)
         return;

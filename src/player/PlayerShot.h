@@ -28,8 +28,7 @@ struct PlayerShot {
     void reset();
     void draw() const;
     // Flight, leaving the field, the dodgers' sidestep and the hit tests.
-    void update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3,
-                Enemy4& enemy4);
+    void update(Boss& boss, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4);
 };
 
 // What sets one kind of shot apart from the others. Every kind-dependent

@@ -16,8 +16,7 @@ void DrawLayerRow(ImageHandle image, int& x1, int& x2, int y, int width)
     WrapCopy(x2, width, 0, LayerRestartX);
 }
 
-void DrawLayerColumn(ImageHandle image, int x, int& y1, int& y2, int height,
-                     int top, int restartY)
+void DrawLayerColumn(ImageHandle image, int x, int& y1, int& y2, int height, int top, int restartY)
 {
     DrawImage(x, y1, image, true);
     DrawImage(x, y2, image, true);

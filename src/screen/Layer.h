@@ -16,8 +16,7 @@ void DrawLayerRow(ImageHandle image, int& x1, int& x2, int y, int width);
 
 // Draws a vertical layer's copies at (x, y1) and (x, y2), then moves each
 // copy whose bottom edge is exactly at `top` back to `restartY`.
-void DrawLayerColumn(ImageHandle image, int x, int& y1, int& y2, int height,
-                     int top, int restartY);
+void DrawLayerColumn(ImageHandle image, int x, int& y1, int& y2, int height, int top, int restartY);
 
 // Moves both copies of a layer back by `speed`.
 inline void ScrollLayer(int& pos1, int& pos2, int speed)

@@ -45,8 +45,7 @@ void Map::draw()
     DrawLayerRow(star1Image, star1X1, star1X2, star1Y, star1Width);
     DrawLayerRow(star2Image, star2X1, star2X2, star2Y, star2Width);
     // A copy that has risen above the lane comes back in below it.
-    DrawLayerColumn(cautionImage, cautionX, cautionY1, cautionY2, cautionHeight,
-                    LaneTop, LaneBottom);
+    DrawLayerColumn(cautionImage, cautionX, cautionY1, cautionY2, cautionHeight, LaneTop, LaneBottom);
     DrawImage(frameX, frameY, frameImage, true);
 }
 

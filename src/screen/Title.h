@@ -6,31 +6,31 @@
 
 struct Title {
     ImageHandle backImage;
-    int backX1;        // the back layer's two copies
+    int backX1;  // the back layer's two copies
     int backX2;
     int backWidth;
     int backHeight;
     int backY;
     ImageHandle textImage;
-    int textX;         // top-left corner of the title text
+    int textX;  // top-left corner of the title text
     int textY;
     int textWidth;
     int textHeight;
     ImageHandle star1Image;
-    int star1X1;       // star layer 1's two copies
+    int star1X1;  // star layer 1's two copies
     int star1X2;
     int star1Width;
     int star1Height;
     ImageHandle star2Image;
-    int star2X1;       // star layer 2's two copies
+    int star2X1;  // star layer 2's two copies
     int star2X2;
     int star2Width;
     int star2Height;
-    int starY;         // both star layers
-    int backSpeed;     // pixels per title frame
+    int starY;      // both star layers
+    int backSpeed;  // pixels per title frame
     int star1Speed;
     int star2Speed;
-    int fade;          // title frames of fade-in so far, up to TitleFadeFrames
+    int fade;  // title frames of fade-in so far, up to TitleFadeFrames
 
     void load();
     void reset();

@@ -18,9 +18,8 @@ int* HearSquad(const Squad& squad, int* hp)
 
 }  // namespace
 
-Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1,
-           const Enemy2& enemy2, const Enemy3& enemy3, const Enemy4& enemy4,
-           const EnemyManager& enemyManager, const Boss& boss,
+Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1, const Enemy2& enemy2,
+           const Enemy3& enemy3, const Enemy4& enemy4, const EnemyManager& enemyManager, const Boss& boss,
            const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance)
 {
     Heard heard{};

@@ -22,7 +22,7 @@ struct Heard {
     int life;
     int endurance;
     int fireWait;
-    int shotKind;  // the row of ShotKinds the ship's mode fires
+    int shotKind;            // the row of ShotKinds the ship's mode fires
     int hp[SquadInstances];  // squad by squad, instance by instance
     int bossHp;
     int warningCount;
@@ -30,7 +30,6 @@ struct Heard {
     float bossShotX[BossShotSlots];
 };
 
-Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1,
-           const Enemy2& enemy2, const Enemy3& enemy3, const Enemy4& enemy4,
-           const EnemyManager& enemyManager, const Boss& boss,
+Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1, const Enemy2& enemy2,
+           const Enemy3& enemy3, const Enemy4& enemy4, const EnemyManager& enemyManager, const Boss& boss,
            const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance);

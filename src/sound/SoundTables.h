@@ -29,17 +29,10 @@ struct EffectFile {
 
 constexpr EffectFile EffectFiles[EffectCount] = {
     {"sound/ShotRapid.wav", 6},  // every other rapid shot: ten a second
-    {"sound/ShotPenetrate.wav", 4},
-    {"sound/ShotMissile.wav", 4},
-    {"sound/EnemyHit.wav", 4},
-    {"sound/EnemyDestroyed.wav", 3},
-    {"sound/ShipHit.wav", 1},
-    {"sound/BaseHit.wav", 1},
-    {"sound/Warning.wav", 1},
-    {"sound/BossHit.wav", 4},
-    {"sound/BossShot.wav", 1},
-    {"sound/BossDestroyed.wav", 1},
-    {"sound/GameStart.wav", 1},
+    {"sound/ShotPenetrate.wav", 4},  {"sound/ShotMissile.wav", 4}, {"sound/EnemyHit.wav", 4},
+    {"sound/EnemyDestroyed.wav", 3}, {"sound/ShipHit.wav", 1},     {"sound/BaseHit.wav", 1},
+    {"sound/Warning.wav", 1},        {"sound/BossHit.wav", 4},     {"sound/BossShot.wav", 1},
+    {"sound/BossDestroyed.wav", 1},  {"sound/GameStart.wav", 1},
 };
 
 enum class Theme : int {
@@ -56,7 +49,7 @@ constexpr int ThemeCount = static_cast<int>(Theme::Count);
 struct ThemeFile {
     const char* file;  // nullptr for None
     bool loop;
-    int fadeInMs;      // a sting starts at full strength
+    int fadeInMs;  // a sting starts at full strength
 };
 
 constexpr ThemeFile ThemeFiles[ThemeCount] = {

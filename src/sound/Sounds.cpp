@@ -25,8 +25,8 @@ void Sounds::listen(bool playing, bool ended, const Player& player, const Enemy1
                     const EnemyManager& enemyManager, const Boss& boss,
                     const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance)
 {
-    const Heard now = Hear(playing, ended, player, enemy1, enemy2, enemy3, enemy4, enemyManager,
-                           boss, bossShots, endurance);
+    const Heard now = Hear(playing, ended, player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
+                           bossShots, endurance);
 
     const bool muteKey = IsKeyDown(Key::M) != 0;
     if (muteKey && !muteKeyHeld) {

@@ -36,7 +36,8 @@ protected:
     Shot awaitTitle(double seconds = 10.0)
     {
         bool held = false;
-        Shot shot = shootUntil(seconds, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        Shot shot = shootUntil(
+            seconds, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
         EXPECT_TRUE(held) << looksLikeTitle(shot).message();
         return shot;
     }
@@ -80,7 +81,8 @@ TEST_F(EndToEndTest, TheTitleShowsAndItsTextFadesIn)
     // the game's frames get as slow.
     const Shot early = awaitTitle();
     bool held = false;
-    const Shot late = shootUntil(15.0, [&](const Shot& s) { return shownShare(s) > 0.95; }, &held);
+    const Shot late = shootUntil(
+        15.0, [&](const Shot& s) { return shownShare(s) > 0.95; }, &held);
     EXPECT_TRUE(held) << "the title text never showed in full: " << shownShare(late);
     EXPECT_LT(shownShare(early), 0.95) << "the text was already shown in full";
     EXPECT_LT(meanLuma(early) + 40.0, meanLuma(late));
@@ -99,28 +101,35 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
 
     // Enter: play, the ship at its start with weapon 1.
     bool held = false;
-    Shot shot = holdUntil("Return", 10.0, [&](const Shot& s) {
-        return mode[0].matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
-    }, &held);
+    Shot shot = holdUntil(
+        "Return", 10.0,
+        [&](const Shot& s) { return mode[0].matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s); },
+        &held);
     ASSERT_TRUE(held) << "no ship at its start after Enter";
     EXPECT_EQ(SelectedCard(shot), 0);
 
     // Held arrows move it: right, then down. Each move is read once the ship
     // has stopped, so the game has handled the key's release.
-    holdUntil("Right", 10.0, [&](const Shot& s) {
-        const std::optional<Found> ship = findShip(s, mode[0]);
-        return ship && ship->x > ShipStartX + 40;
-    }, &held);
+    holdUntil(
+        "Right", 10.0,
+        [&](const Shot& s) {
+            const std::optional<Found> ship = findShip(s, mode[0]);
+            return ship && ship->x > ShipStartX + 40;
+        },
+        &held);
     ASSERT_TRUE(held) << "Right did not move the ship right";
     std::optional<Found> ship = awaitShipAtRest(mode[0]);
     ASSERT_TRUE(ship);
     EXPECT_GT(ship->x, ShipStartX + 40);
     EXPECT_EQ(ship->y, ShipStartY) << "Right moved the ship up or down";
     const Found moved = *ship;
-    holdUntil("Down", 10.0, [&](const Shot& s) {
-        const std::optional<Found> now = findShip(s, mode[0]);
-        return now && now->y > moved.y + 30;
-    }, &held);
+    holdUntil(
+        "Down", 10.0,
+        [&](const Shot& s) {
+            const std::optional<Found> now = findShip(s, mode[0]);
+            return now && now->y > moved.y + 30;
+        },
+        &held);
     ASSERT_TRUE(held) << "Down did not move the ship down";
     ship = awaitShipAtRest(mode[0]);
     ASSERT_TRUE(ship);
@@ -134,7 +143,8 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
     };
     EXPECT_FALSE(shotInRow(screenshot())) << "a shot before Space";
     xdotool({"keydown", "space"});
-    shootUntil(10.0, [&](const Shot& s) { return shotInRow(s).has_value(); }, &held);
+    shootUntil(
+        10.0, [&](const Shot& s) { return shotInRow(s).has_value(); }, &held);
     xdotool({"keyup", "space"});
     EXPECT_TRUE(held) << "Space fired no shot";
 
@@ -145,15 +155,19 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
     } modes[] = {{"x", 1}, {"c", 2}, {"z", 0}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.key);
-        shot = holdUntil(m.key, 10.0, [&](const Shot& s) {
-            return SelectedCard(s) == m.card && mode[m.card].matchAt(s, shipX, shipY) > 0.8;
-        }, &held);
+        shot = holdUntil(
+            m.key, 10.0,
+            [&](const Shot& s) {
+                return SelectedCard(s) == m.card && mode[m.card].matchAt(s, shipX, shipY) > 0.8;
+            },
+            &held);
         EXPECT_TRUE(held) << "card " << SelectedCard(shot) << " lit, ship match "
                           << mode[m.card].matchAt(shot, shipX, shipY);
     }
 
     // Esc: back to the title, with no ship.
-    shot = holdUntil("Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    shot = holdUntil(
+        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << looksLikeTitle(shot).message();
     EXPECT_FALSE(findShip(shot, mode[0]));
 
@@ -173,7 +187,8 @@ TEST_F(EndToEndTest, ClosingTheWindowQuitsWithStatus0)
     awaitTitle();
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     bool held = false;
-    holdUntil("Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    holdUntil(
+        "Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
     ASSERT_TRUE(held) << "play did not start";
     requestClose();
     EXPECT_EQ(waitExit(5.0), std::optional<int>(0)) << gameStderr();
@@ -200,10 +215,11 @@ TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
 
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     bool held = false;
-    holdUntil("Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    holdUntil(
+        "Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
     EXPECT_TRUE(held) << "play did not start";
-    const Shot shot =
-        holdUntil("Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    const Shot shot = holdUntil(
+        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << looksLikeTitle(shot).message();
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
@@ -218,9 +234,9 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
     int status = -1;
     RunAndRead(install, 60.0, &status);
     ASSERT_EQ(status, 0) << "cmake --install failed";
-    for (const char* file : {"bin/lanewarden", "share/lanewarden/img/Title.png",
-                             "share/applications/lanewarden.desktop",
-                             "share/icons/hicolor/256x256/apps/lanewarden.png"})
+    for (const char* file :
+         {"bin/lanewarden", "share/lanewarden/img/Title.png", "share/applications/lanewarden.desktop",
+          "share/icons/hicolor/256x256/apps/lanewarden.png"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
 
     // What a desktop's menu reads from the entry.

@@ -105,7 +105,8 @@ Picture LoadPicture(const std::string& path)
     SDL_FreeSurface(rgba);
     for (int y = 0; y < p.height; y++)
         for (int x = 0; x < p.width; x++) {
-            const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+            const uint8_t* px =
+                &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
             if (px[3] == 255)
                 p.opaque.push_back({x, y, Rgb{px[0], px[1], px[2]}});
         }
@@ -129,14 +130,13 @@ double Picture::matchAt(const Shot& shot, int x, int y, int tolerance) const
     return static_cast<double>(hits) / static_cast<double>(sample.size());
 }
 
-std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2,
-                                 int y2, double share)
+std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2, int y2,
+                                 double share)
 {
     if (picture.sample.empty() || shot.empty())
         return std::nullopt;
     // A place is given up once too many of the first dots miss.
-    const int allowedMisses =
-        static_cast<int>((1.0 - share) * static_cast<double>(picture.sample.size()));
+    const int allowedMisses = static_cast<int>((1.0 - share) * static_cast<double>(picture.sample.size()));
     std::optional<Found> best;
     for (int y = y1; y <= y2; y++)
         for (int x = x1; x <= x2; x++) {
@@ -150,8 +150,7 @@ std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x
             }
             if (misses > allowedMisses)
                 continue;
-            const double got = 1.0 - static_cast<double>(misses) /
-                                         static_cast<double>(picture.sample.size());
+            const double got = 1.0 - static_cast<double>(misses) / static_cast<double>(picture.sample.size());
             if (!best || got > best->share)
                 best = Found{x, y, got};
         }
@@ -176,7 +175,8 @@ void GameWindowTest::SetUp()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    dir = std::filesystem::temp_directory_path() / ("lanewarden-e2e-" + std::to_string(getpid()) + "-" + name);
+    dir = std::filesystem::temp_directory_path() /
+          ("lanewarden-e2e-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     stderrPath = (dir / "stderr.txt").string();
@@ -244,8 +244,8 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
             int format;
             unsigned long items, after;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &data) == Success &&
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &items, &after, &data) == Success &&
                 data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == game)
                 found = children[i];
             if (data)
@@ -339,8 +339,7 @@ Shot GameWindowTest::screenshot()
     return shot;
 }
 
-Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok,
-                                bool* held)
+Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held)
 {
     const double end = Now() + seconds;
     Shot shot;
@@ -426,15 +425,18 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
     std::optional<Found> last;
     Shot lastShot;
     bool held = false;
-    shootUntil(seconds, [&](const Shot& s) {
-        const std::optional<Found> now =
-            FindPicture(s, ship, field::ShipMinX, field::ShipMinY, field::ShipMaxX, field::ShipMaxY, 0.8);
-        const bool rest = now && last && now->x == last->x && now->y == last->y &&
-                          FramesDiffer(lastShot, s, *now, ship);
-        last = now;
-        lastShot = s;
-        return rest;
-    }, &held);
+    shootUntil(
+        seconds,
+        [&](const Shot& s) {
+            const std::optional<Found> now = FindPicture(s, ship, field::ShipMinX, field::ShipMinY,
+                                                         field::ShipMaxX, field::ShipMaxY, 0.8);
+            const bool rest = now && last && now->x == last->x && now->y == last->y &&
+                              FramesDiffer(lastShot, s, *now, ship);
+            last = now;
+            lastShot = s;
+            return rest;
+        },
+        &held);
     EXPECT_TRUE(held) << "the ship did not come to rest";
     if (!held)
         return std::nullopt;
@@ -452,9 +454,9 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
     if (back.rgba.empty())
         return ::testing::AssertionFailure() << "img/Title.png unreadable";
     if (shot.width < box.x + box.width || shot.height < box.y + box.height)
-        return ::testing::AssertionFailure() << "a shot of " << shot.width << " x " << shot.height
-                                             << " cannot hold the picture at " << box.x << ", "
-                                             << box.y << ", " << box.width << " x " << box.height;
+        return ::testing::AssertionFailure()
+               << "a shot of " << shot.width << " x " << shot.height << " cannot hold the picture at "
+               << box.x << ", " << box.y << ", " << box.width << " x " << box.height;
     // Above and below the title text (drawn at y 300, 480 high).
     const int bands[][2] = {{20, 280}, {800, 1060}};
     for (const auto& band : bands) {
@@ -462,13 +464,16 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
         long n = 0;
         for (int y = band[0]; y < band[1]; y++)
             for (int x = 0; x < back.width; x++) {
-                const uint8_t* px = &back.rgba[(static_cast<size_t>(y) * static_cast<size_t>(back.width) + static_cast<size_t>(x)) * 4];
+                const uint8_t* px = &back.rgba[(static_cast<size_t>(y) * static_cast<size_t>(back.width) +
+                                                static_cast<size_t>(x)) *
+                                               4];
                 r += px[0];
                 g += px[1];
                 b += px[2];
                 n++;
             }
-        const Rgb want{static_cast<int>(r / static_cast<double>(n)), static_cast<int>(g / static_cast<double>(n)),
+        const Rgb want{static_cast<int>(r / static_cast<double>(n)),
+                       static_cast<int>(g / static_cast<double>(n)),
                        static_cast<int>(b / static_cast<double>(n))};
         const int y1 = box.y + band[0] * box.height / field::Height;
         const int y2 = box.y + band[1] * box.height / field::Height;
@@ -476,9 +481,8 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
         // The star layers brighten the band a little.
         if (!Near(got, want, 8))
             return ::testing::AssertionFailure()
-                   << "rows " << y1 << ".." << y2 << " average (" << got.r << ", "
-                   << got.g << ", " << got.b << "), the title's back layer (" << want.r << ", "
-                   << want.g << ", " << want.b << ")";
+                   << "rows " << y1 << ".." << y2 << " average (" << got.r << ", " << got.g << ", " << got.b
+                   << "), the title's back layer (" << want.r << ", " << want.g << ", " << want.b << ")";
     }
     return BarsAreBlack(shot, box);
 }
@@ -495,8 +499,8 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
             continue;
         const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
         if (luma > 2.0)
-            return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. "
-                                                 << bar[2] << ", " << bar[3] << " is not black: mean " << luma;
+            return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. " << bar[2]
+                                                 << ", " << bar[3] << " is not black: mean " << luma;
     }
     return ::testing::AssertionSuccess();
 }

@@ -64,8 +64,8 @@ struct Found {
     int x, y;
     double share;
 };
-std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2,
-                                 int y2, double share = 0.85);
+std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2, int y2,
+                                 double share = 0.85);
 
 // Where the game's logical 1920 x 1080 picture is shown in a shot of its
 // window: scaled into this box, with black bars around it.

@@ -71,21 +71,29 @@ TEST_P(NoWindowTest, SaysWhyInOneLineAndExitsNonZero)
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NoWindowTest,
-    ::testing::Values(
-        // No display at all: SDL's invisible drivers must not stand in.
-        NoWindowCase{"NoDisplay", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
-                     "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        // A runtime folder without a Wayland server in it: still one line.
-        NoWindowCase{"NoDisplayWithRuntimeDir", {{"XDG_RUNTIME_DIR", "/tmp"}},
-                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},
-        NoWindowCase{"DisplayThatDoesNotAnswer", {{"DISPLAY", ":4095"}},
-                     {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "does not answer"},
-        // A driver asked for by name gets SDL's own reason.
-        NoWindowCase{"ChosenDriverFails", {{"SDL_VIDEODRIVER", "x11"}}, {"DISPLAY", "WAYLAND_DISPLAY"},
-                     "cannot start SDL: x11 not available"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NoWindowTest,
+                         ::testing::Values(
+                             // No display at all: SDL's invisible drivers must not stand in.
+                             NoWindowCase{
+                                 "NoDisplay",
+                                 {},
+                                 {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                                 "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+                             // A runtime folder without a Wayland server in it: still one line.
+                             NoWindowCase{"NoDisplayWithRuntimeDir",
+                                          {{"XDG_RUNTIME_DIR", "/tmp"}},
+                                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                          "no display found"},
+                             NoWindowCase{"DisplayThatDoesNotAnswer",
+                                          {{"DISPLAY", ":4095"}},
+                                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                          "does not answer"},
+                             // A driver asked for by name gets SDL's own reason.
+                             NoWindowCase{"ChosenDriverFails",
+                                          {{"SDL_VIDEODRIVER", "x11"}},
+                                          {"DISPLAY", "WAYLAND_DISPLAY"},
+                                          "cannot start SDL: x11 not available"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class QuietGameTest : public GameWindowTest {};
 
@@ -93,21 +101,24 @@ TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     bool held = false;
-    shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    shootUntil(
+        10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "no title";
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
-    holdUntil("Return", 10.0, [&](const Shot& s) {
-        return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9;
-    }, &held);
+    holdUntil(
+        "Return", 10.0,
+        [&](const Shot& s) { return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9; }, &held);
     ASSERT_TRUE(held) << "play did not start";
-    holdUntil("Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    holdUntil(
+        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "Esc did not return to the title";
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 
     // Only the folders the test made; no file, no new folder.
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "home"))
-        if (!entry.is_directory() || (entry.path().filename() != ".cache" && entry.path().filename() != ".config"))
+        if (!entry.is_directory() ||
+            (entry.path().filename() != ".cache" && entry.path().filename() != ".config"))
             found.push_back(entry.path().string());
     EXPECT_TRUE(found.empty()) << "the game wrote " << found.front();
 }

@@ -46,8 +46,8 @@ Box Letterbox(int width, int height)
             const int x = box.x + qx * halfWidth, y = box.y + qy * halfHeight;
             const double luma = shot.meanLuma(x, y, x + halfWidth, y + halfHeight);
             if (luma < 4.0)
-                return ::testing::AssertionFailure() << "the picture's quarter at " << x << ", " << y
-                                                     << " is black: mean " << luma;
+                return ::testing::AssertionFailure()
+                       << "the picture's quarter at " << x << ", " << y << " is black: mean " << luma;
         }
     return ::testing::AssertionSuccess();
 }
@@ -153,8 +153,8 @@ protected:
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                               &data) == Success &&
             data) {
             for (unsigned long i = 0; i < items; i++)
                 g.fullscreen |= reinterpret_cast<Atom*>(data)[i] == full;
@@ -166,24 +166,27 @@ protected:
 
     // Waits until `ok` holds for the window and shots of five different
     // frames in a row, so a state passed through on the way does not count.
-    ::testing::AssertionResult settles(double seconds,
-                                       const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok)
+    ::testing::AssertionResult settles(
+        double seconds, const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok)
     {
         Shot previous;
         int frames = 0;
         std::string why;
         bool held = false;
-        shootUntil(seconds, [&](const Shot& s) {
-            const ::testing::AssertionResult result = ok(geometry(), s);
-            if (!result) {
-                why = result.message();
-                frames = 0;
-            } else if (previous.rgb != s.rgb) {
-                frames++;
-            }
-            previous = s;
-            return frames >= 5;
-        }, &held);
+        shootUntil(
+            seconds,
+            [&](const Shot& s) {
+                const ::testing::AssertionResult result = ok(geometry(), s);
+                if (!result) {
+                    why = result.message();
+                    frames = 0;
+                } else if (previous.rgb != s.rgb) {
+                    frames++;
+                }
+                previous = s;
+                return frames >= 5;
+            },
+            &held);
         if (held)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << why;
@@ -203,9 +206,9 @@ protected:
     ::testing::AssertionResult isWindowed(const Geometry& g, const Shot& shot, int width, int height)
     {
         if (g.fullscreen || g.width != width || g.height != height)
-            return ::testing::AssertionFailure() << "not a " << width << " x " << height << " window: "
-                                                 << g.width << " x " << g.height
-                                                 << (g.fullscreen ? ", marked fullscreen" : "");
+            return ::testing::AssertionFailure()
+                   << "not a " << width << " x " << height << " window: " << g.width << " x " << g.height
+                   << (g.fullscreen ? ", marked fullscreen" : "");
         return PictureFills(shot, Letterbox(shot.width, shot.height));
     }
 
@@ -233,7 +236,8 @@ protected:
     {
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(display, target, DefaultRootWindow(display), width / 2, height / 2, &x, &y, &child);
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), width / 2, height / 2, &x, &y,
+                              &child);
         xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
         Window focus = 0;
         int revert;
@@ -315,9 +319,9 @@ TEST_P(FastTogglesTest, TheStateMatchesTheCount)
     // Enter starts play once the game has handled every key before it; the
     // Enter of Alt+Enter never does.
     bool held = false;
-    holdUntil("Return", 20.0, [&](const Shot& s) {
-        return !s.empty() && !titleTextShown(s, Letterbox(s.width, s.height));
-    }, &held);
+    holdUntil(
+        "Return", 20.0,
+        [&](const Shot& s) { return !s.empty() && !titleTextShown(s, Letterbox(s.width, s.height)); }, &held);
     ASSERT_TRUE(held) << "play did not start";
     if (presses % 2 == 1)
         EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return isFullscreen(g, s); }));
@@ -391,7 +395,8 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
         return looksLikeTitle(s);
     }));
     bool held = false;
-    holdUntil("Return", 20.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+    holdUntil(
+        "Return", 20.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
     ASSERT_TRUE(held) << "play did not start";
 
     // Another program's window, clear of the game's.
@@ -418,10 +423,13 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
 
     xdotool({"keydown", "Right"});
-    shootUntil(20.0, [&](const Shot& s) {
-        const auto at = FindPicture(s, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
-        return at && at->x > ShipStartX + 40;
-    }, &held);
+    shootUntil(
+        20.0,
+        [&](const Shot& s) {
+            const auto at = FindPicture(s, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+            return at && at->x > ShipStartX + 40;
+        },
+        &held);
     EXPECT_TRUE(held) << "Right did not move the ship";
     ASSERT_NO_FATAL_FAILURE(clickToFocus(other, otherWidth, otherHeight));
     xdotool({"keyup", "Right"});
@@ -431,15 +439,18 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     Shot paused;
     double since = Now();
     int same = 0;
-    shootUntil(30.0, [&](const Shot& s) {
-        if (s.rgb != paused.rgb) {
-            paused = s;
-            since = Now();
-            same = 0;
-            return false;
-        }
-        return ++same >= 10 && Now() - since >= 2.0;
-    }, &held);
+    shootUntil(
+        30.0,
+        [&](const Shot& s) {
+            if (s.rgb != paused.rgb) {
+                paused = s;
+                since = Now();
+                same = 0;
+                return false;
+            }
+            return ++same >= 10 && Now() - since >= 2.0;
+        },
+        &held);
     ASSERT_TRUE(held) << "the game did not pause";
     const auto stopped = FindPicture(paused, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
     ASSERT_TRUE(stopped) << "no ship in the paused picture";
@@ -448,7 +459,8 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     // The paused frame was drawn before that frame's move, so the ship may
     // show one step (1000 / 120 pixels) further on, and no more.
     ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
-    shootUntil(20.0, [&](const Shot& s) { return s.rgb != paused.rgb; }, &held);
+    shootUntil(
+        20.0, [&](const Shot& s) { return s.rgb != paused.rgb; }, &held);
     EXPECT_TRUE(held) << "the game did not resume";
     const std::optional<Found> rest = awaitShipAtRest(ship);
     ASSERT_TRUE(rest);
@@ -483,8 +495,8 @@ TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
         const int right = outer.x + outer.width + 2 * outer.border_width;
         const int bottom = outer.y + outer.height + 2 * outer.border_width;
         if (outer.x < 0 || outer.y < 0 || right > screenWidth || bottom > screenHeight)
-            return ::testing::AssertionFailure() << "the frame reaches " << outer.x << ", " << outer.y
-                                                 << " .. " << right << ", " << bottom;
+            return ::testing::AssertionFailure()
+                   << "the frame reaches " << outer.x << ", " << outer.y << " .. " << right << ", " << bottom;
         if (g.width >= Width || std::abs(g.width * Height - g.height * Width) > Width)
             return ::testing::AssertionFailure() << "the window is " << g.width << " x " << g.height;
         return PictureFills(s, Letterbox(s.width, s.height));

@@ -123,15 +123,11 @@ struct ShipHitCase {
     int stillFlying;
 };
 const ShipHitCase shipHitCases[] = {
-    {"one shot costs a life", 1, 0, 3, 2, 0},
-    {"two in one frame cost two", 2, 0, 3, 1, 0},
-    {"past the last life they fly on", 4, 0, 3, 0, 1},
-    {"centres 42 apart do not touch", 1, 42, 3, 3, 1},
+    {"one shot costs a life", 1, 0, 3, 2, 0},          {"two in one frame cost two", 2, 0, 3, 1, 0},
+    {"past the last life they fly on", 4, 0, 3, 0, 1}, {"centres 42 apart do not touch", 1, 42, 3, 3, 1},
     {"centres 41.5 apart touch", 1, 41.5f, 3, 2, 0},
 };
-class ShotsAgainstTheShip
-    : public BossShotTest,
-      public ::testing::WithParamInterface<ShipHitCase> {};
+class ShotsAgainstTheShip : public BossShotTest, public ::testing::WithParamInterface<ShipHitCase> {};
 }  // namespace
 
 TEST_P(ShotsAgainstTheShip, Case)
@@ -146,8 +142,8 @@ TEST_P(ShotsAgainstTheShip, Case)
     EXPECT_EQ(player.life, c.lifeAfter);
     EXPECT_EQ(static_cast<int>(activeBossShots().size()), c.stillFlying);
 }
-INSTANTIATE_TEST_SUITE_P(BossShot, ShotsAgainstTheShip,
-                         ::testing::ValuesIn(shipHitCases), CaseName<ShipHitCase>);
+INSTANTIATE_TEST_SUITE_P(BossShot, ShotsAgainstTheShip, ::testing::ValuesIn(shipHitCases),
+                         CaseName<ShipHitCase>);
 
 namespace {
 struct FieldEndCase {
@@ -155,9 +151,7 @@ struct FieldEndCase {
     int activeAfter;
 };
 const FieldEndCase fieldEndCases[] = {{76.0f, 1}, {75.0f, 1}, {74.5f, 0}};
-class AShotEndsOnlyOncePastX45
-    : public BossShotTest,
-      public ::testing::WithParamInterface<FieldEndCase> {};
+class AShotEndsOnlyOncePastX45 : public BossShotTest, public ::testing::WithParamInterface<FieldEndCase> {};
 }  // namespace
 
 TEST_P(AShotEndsOnlyOncePastX45, Case)
@@ -172,8 +166,8 @@ TEST_P(AShotEndsOnlyOncePastX45, Case)
     frame();
     EXPECT_EQ(kit.shownOf("img/BossShot.png").size(), static_cast<size_t>(c.activeAfter));
 }
-INSTANTIATE_TEST_SUITE_P(BossShot, AShotEndsOnlyOncePastX45,
-                         ::testing::ValuesIn(fieldEndCases), CaseName<FieldEndCase>);
+INSTANTIATE_TEST_SUITE_P(BossShot, AShotEndsOnlyOncePastX45, ::testing::ValuesIn(fieldEndCases),
+                         CaseName<FieldEndCase>);
 
 TEST_F(BossShotTest, DrawnCentredOnItsPoint)
 {
@@ -198,7 +192,7 @@ TEST_F(BossShotTest, ABossBroughtDownFiresNoMore)
     clearField();
     holdBoss(390.0f);
     boss.hp = 1;
-    bossShots[0].fireCount = 49;  // this frame would fire
+    bossShots[0].fireCount = 49;                         // this frame would fire
     shoot(0, &PlayerShot::rapidImage, 1333.0f, 524.0f);  // onto the boss
     frame();
     EXPECT_EQ(boss.hp, 0);

@@ -74,13 +74,11 @@ TEST_F(BossTest, ApproachSettleAndFirstPatrolStep)
         float dy;  // from the start y
     };
     const Stage stages[] = {
-        {1, 1917.0f, 0, 0.0f},
-        {239, 1203.0f, 0, 0.0f},
-        {240, 1200.0f, 1, 0.0f},    // arrives: 1920 - 240 * 3
-        {268, 1200.0f, 29, 0.0f},   // still settling
-        {269, 1200.0f, 30, 3.0f},   // first patrol step, downward
-        {270, 1200.0f, 31, 6.0f},
-        {300, 1200.0f, 31, 96.0f},  // settle stays at 31
+        {1, 1917.0f, 0, 0.0f},    {239, 1203.0f, 0, 0.0f},
+        {240, 1200.0f, 1, 0.0f},                              // arrives: 1920 - 240 * 3
+        {268, 1200.0f, 29, 0.0f},                             // still settling
+        {269, 1200.0f, 30, 3.0f},                             // first patrol step, downward
+        {270, 1200.0f, 31, 6.0f}, {300, 1200.0f, 31, 96.0f},  // settle stays at 31
     };
     startBossPhase({400, 100});  // start y 490, lower bound 830
     const float y0 = boss.y;

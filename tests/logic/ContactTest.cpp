@@ -22,9 +22,7 @@ const RamCase ramCases[] = {
     {"already destroyed, at the base", 10, 300, 0, 3, 6, 0},
     {"already destroyed, on the ship", 270, 540, 0, 3, 6, 0},
 };
-class RamsAndTheBaseDestroyAndCount
-    : public ContactTest,
-      public ::testing::WithParamInterface<RamCase> {};
+class RamsAndTheBaseDestroyAndCount : public ContactTest, public ::testing::WithParamInterface<RamCase> {};
 }  // namespace
 
 TEST_P(RamsAndTheBaseDestroyAndCount, Case)
@@ -56,9 +54,8 @@ const SeveralCase severalCases[] = {
     {"three rams on the last life", 270, 540, 1, 6, -2, 6},
     {"three at the base on the last point", 20, 300, 3, 1, 3, -2},
 };
-class SeveralInOneFrameCanDriveACountBelowZero
-    : public ContactTest,
-      public ::testing::WithParamInterface<SeveralCase> {};
+class SeveralInOneFrameCanDriveACountBelowZero : public ContactTest,
+                                                 public ::testing::WithParamInterface<SeveralCase> {};
 }  // namespace
 
 TEST_P(SeveralInOneFrameCanDriveACountBelowZero, Case)
@@ -81,14 +78,14 @@ TEST_P(SeveralInOneFrameCanDriveACountBelowZero, Case)
     EXPECT_EQ(kit.shownOf("img/LostLife.png").size(), c.lifeAfter < 0 ? 3u : 0u);
     EXPECT_EQ(kit.shownOf("img/LostEndurance6.png").size(), c.enduranceAfter < 0 ? 1u : 0u);
 }
-INSTANTIATE_TEST_SUITE_P(Contact, SeveralInOneFrameCanDriveACountBelowZero,
-                         ::testing::ValuesIn(severalCases), CaseName<SeveralCase>);
+INSTANTIATE_TEST_SUITE_P(Contact, SeveralInOneFrameCanDriveACountBelowZero, ::testing::ValuesIn(severalCases),
+                         CaseName<SeveralCase>);
 
 TEST_F(ContactTest, ABossShotThatTakesTheLastLifeLeavesNothingToRam)
 {
     clearField();
     player.life = 1;
-    holdBoss(390.0f);  // boss shots fly
+    holdBoss(390.0f);              // boss shots fly
     bossShoot(0, 300.0f, 540.0f);  // onto the ship after its flight
     place(enemy1, 3, 270.0f, 540.0f);
     frame();
@@ -113,9 +110,8 @@ const CountedOnceCase countedOnceCases[] = {
     {"destroyed by a missile on the ship", &PlayerShot::missileImage, 300, 540, 3, 6},
     {"destroyed by a missile at the base", &PlayerShot::missileImage, 30, 300, 3, 6},
 };
-class AnInstanceIsCountedOnceHoweverItIsDestroyed
-    : public ContactTest,
-      public ::testing::WithParamInterface<CountedOnceCase> {};
+class AnInstanceIsCountedOnceHoweverItIsDestroyed : public ContactTest,
+                                                    public ::testing::WithParamInterface<CountedOnceCase> {};
 }  // namespace
 
 TEST_P(AnInstanceIsCountedOnceHoweverItIsDestroyed, Case)
@@ -154,17 +150,14 @@ const GaugeCase gaugeCases[] = {
     {-1, "img/LostEndurance6.png"},
     {-4, "img/LostEndurance6.png"},
 };
-class TheGaugeShowsThePointsLost
-    : public ContactTest,
-      public ::testing::WithParamInterface<GaugeCase> {};
+class TheGaugeShowsThePointsLost : public ContactTest, public ::testing::WithParamInterface<GaugeCase> {};
 }  // namespace
 
 TEST_P(TheGaugeShowsThePointsLost, Case)
 {
     const GaugeCase& c = GetParam();
-    const char* overlays[] = {"img/LostEndurance1.png", "img/LostEndurance2.png",
-                              "img/LostEndurance3.png", "img/LostEndurance4.png",
-                              "img/LostEndurance5.png", "img/LostEndurance6.png"};
+    const char* overlays[] = {"img/LostEndurance1.png", "img/LostEndurance2.png", "img/LostEndurance3.png",
+                              "img/LostEndurance4.png", "img/LostEndurance5.png", "img/LostEndurance6.png"};
     endurance.endurance = c.endurance;
     frame();
     const auto gauge = kit.shownOf("img/Endurance.png");
@@ -183,5 +176,5 @@ TEST_P(TheGaugeShowsThePointsLost, Case)
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(Contact, TheGaugeShowsThePointsLost,
-                         ::testing::ValuesIn(gaugeCases), CaseName<GaugeCase>);
+INSTANTIATE_TEST_SUITE_P(Contact, TheGaugeShowsThePointsLost, ::testing::ValuesIn(gaugeCases),
+                         CaseName<GaugeCase>);

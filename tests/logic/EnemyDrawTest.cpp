@@ -6,7 +6,7 @@ using EnemyDrawTest = EnemyTest;
 
 TEST_F(EnemyDrawTest, LivingInstancesAreDrawnCentredAndTruncated)
 {
-    startWith({37, 61});  // picture point (18.5, 30.5) truncated to (18, 30)
+    startWith({37, 61});               // picture point (18.5, 30.5) truncated to (18, 30)
     place(enemy3, 1, -2.5f, 100.75f);  // toward zero: -2, not -3
     enemy3.hp[4] = 0;
     enemy3.hp[2] = -4;
@@ -43,15 +43,13 @@ TEST_F(EnemyDrawTest, SpinAngleRunsOnAcrossGames)
     // Each squad turns by 0.04 per draw step of its own; a new game goes
     // on from where the last one left off.
     startWith();
-    const float start[] = {Enemy1::spinAngle, Enemy2::spinAngle, Enemy3::spinAngle,
-                           Enemy4::spinAngle};
+    const float start[] = {Enemy1::spinAngle, Enemy2::spinAngle, Enemy3::spinAngle, Enemy4::spinAngle};
     frames(3);
     frame({Key::Esc});  // four play draws
     frame();            // SceneInit and title frames: no squad draws
     startPlay();
-    frame();            // the fifth
-    const char* files[] = {"img/Enemy1.png", "img/Enemy2.png", "img/Enemy3.png",
-                           "img/Enemy4.png"};
+    frame();  // the fifth
+    const char* files[] = {"img/Enemy1.png", "img/Enemy2.png", "img/Enemy3.png", "img/Enemy4.png"};
     for (int squad = 0; squad < 4; squad++) {
         SCOPED_TRACE(files[squad]);
         float angle = start[squad];
@@ -86,9 +84,8 @@ const HitCase hitCases[] = {
     {"last hit point: no damaged frame, one kill", 0, false, 1},
     {"missile overkill: one kill", -8, false, 1},
 };
-class AHitShowsOneDamagedFrameOrCountsOneKill
-    : public EnemyDrawTest,
-      public ::testing::WithParamInterface<HitCase> {};
+class AHitShowsOneDamagedFrameOrCountsOneKill : public EnemyDrawTest,
+                                                public ::testing::WithParamInterface<HitCase> {};
 }  // namespace
 
 TEST_P(AHitShowsOneDamagedFrameOrCountsOneKill, Case)
@@ -115,8 +112,8 @@ TEST_P(AHitShowsOneDamagedFrameOrCountsOneKill, Case)
     EXPECT_FALSE(enemy1.damaged[6]);
     EXPECT_EQ(enemy1.flash[6], 1);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyDraw, AHitShowsOneDamagedFrameOrCountsOneKill,
-                         ::testing::ValuesIn(hitCases), CaseName<HitCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyDraw, AHitShowsOneDamagedFrameOrCountsOneKill, ::testing::ValuesIn(hitCases),
+                         CaseName<HitCase>);
 
 TEST_F(EnemyDrawTest, DamagedPictureStaysOnTheFrozenField)
 {

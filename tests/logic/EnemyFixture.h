@@ -34,10 +34,14 @@ protected:
     // (nothing reaches the base or the ship) and draw only the boss.
     void destroySquads()
     {
-        for (int& hp : enemy1.hp) hp = 0;
-        for (int& hp : enemy2.hp) hp = 0;
-        for (int& hp : enemy3.hp) hp = 0;
-        for (int& hp : enemy4.hp) hp = 0;
+        for (int& hp : enemy1.hp)
+            hp = 0;
+        for (int& hp : enemy2.hp)
+            hp = 0;
+        for (int& hp : enemy3.hp)
+            hp = 0;
+        for (int& hp : enemy4.hp)
+            hp = 0;
     }
 
     // Sets the total that the next update sums (all on squad 2's count).

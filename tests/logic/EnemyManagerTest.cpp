@@ -78,8 +78,7 @@ std::vector<int> TotalsAtThresholds()
     totals.push_back(BossPhaseKills - 1);
     return totals;
 }
-class ThresholdsAreInclusive : public EnemyManagerTest,
-                               public ::testing::WithParamInterface<int> {};
+class ThresholdsAreInclusive : public EnemyManagerTest, public ::testing::WithParamInterface<int> {};
 }  // namespace
 
 TEST_P(ThresholdsAreInclusive, Case)
@@ -92,8 +91,7 @@ TEST_P(ThresholdsAreInclusive, Case)
     EXPECT_EQ(enemyManager.kills, total);
     EXPECT_EQ(movedSince(before), releasedAt(total));
 }
-INSTANTIATE_TEST_SUITE_P(EnemyManager, ThresholdsAreInclusive,
-                         ::testing::ValuesIn(TotalsAtThresholds()),
+INSTANTIATE_TEST_SUITE_P(EnemyManager, ThresholdsAreInclusive, ::testing::ValuesIn(TotalsAtThresholds()),
                          [](const auto& info) { return "total" + std::to_string(info.param); });
 
 TEST_F(EnemyManagerTest, AFirstFrameMovesOnlyTheOpeningFour)
@@ -183,8 +181,7 @@ const BarCase barCases[] = {
     {"past 25 kills still red", 31, 1, 590, true},
     {"a missile drove the hit points below 0", 25, -3, 570, true},
 };
-class BarLengthAndColour : public EnemyManagerTest,
-                           public ::testing::WithParamInterface<BarCase> {};
+class BarLengthAndColour : public EnemyManagerTest, public ::testing::WithParamInterface<BarCase> {};
 }  // namespace
 
 TEST_P(BarLengthAndColour, Case)
@@ -205,8 +202,7 @@ TEST_P(BarLengthAndColour, Case)
     EXPECT_EQ(b->color, c.red ? MakeColor(245, 0, 0) : MakeColor(245, 245, 0));
     EXPECT_TRUE(b->filled);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyManager, BarLengthAndColour, ::testing::ValuesIn(barCases),
-                         CaseName<BarCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyManager, BarLengthAndColour, ::testing::ValuesIn(barCases), CaseName<BarCase>);
 
 TEST_F(EnemyManagerTest, WarningBlinksInTheFirstFiftyBossPhaseDraws)
 {

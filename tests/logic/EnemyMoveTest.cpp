@@ -29,9 +29,8 @@ const BounceCase bounceCases[] = {
     {"ends exactly on the upper bound: no turn", Top + 7.0f, 1, Top, 1},
     {"ends just above the upper bound: turns down", Top + 6.5f, 1, Top - 0.5f, 0},
 };
-class Enemy1BouncesDiagonallyWithStrictTurns
-    : public EnemyMoveTest,
-      public ::testing::WithParamInterface<BounceCase> {};
+class Enemy1BouncesDiagonallyWithStrictTurns : public EnemyMoveTest,
+                                               public ::testing::WithParamInterface<BounceCase> {};
 }  // namespace
 
 TEST_P(Enemy1BouncesDiagonallyWithStrictTurns, Case)
@@ -47,8 +46,8 @@ TEST_P(Enemy1BouncesDiagonallyWithStrictTurns, Case)
     EXPECT_EQ(enemy1.hit[6].cx, enemy1.x[6]);
     EXPECT_EQ(enemy1.hit[6].cy, enemy1.y[6]);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy1BouncesDiagonallyWithStrictTurns,
-                         ::testing::ValuesIn(bounceCases), CaseName<BounceCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy1BouncesDiagonallyWithStrictTurns, ::testing::ValuesIn(bounceCases),
+                         CaseName<BounceCase>);
 
 TEST_F(EnemyMoveTest, Enemy1StartingOnTheLowerBoundGoingDownTurnsAfterOneStep)
 {
@@ -89,9 +88,8 @@ const DriftCase driftCases[] = {
     {"ends exactly on the upper bound: no turn", Top + 3.0f, 1, Top, 1001.5f, 1},
     {"ends just above the upper bound: turns down", Top + 2.5f, 1, Top - 0.5f, 1001.5f, 0},
 };
-class Enemy3DriftIsDecidedOnTheNewY
-    : public EnemyMoveTest,
-      public ::testing::WithParamInterface<DriftCase> {};
+class Enemy3DriftIsDecidedOnTheNewY : public EnemyMoveTest,
+                                      public ::testing::WithParamInterface<DriftCase> {};
 }  // namespace
 
 TEST_P(Enemy3DriftIsDecidedOnTheNewY, Case)
@@ -108,8 +106,8 @@ TEST_P(Enemy3DriftIsDecidedOnTheNewY, Case)
     EXPECT_EQ(enemy3.hit[0].cx, enemy3.x[0]);
     EXPECT_EQ(enemy3.hit[0].cy, enemy3.y[0]);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy3DriftIsDecidedOnTheNewY,
-                         ::testing::ValuesIn(driftCases), CaseName<DriftCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy3DriftIsDecidedOnTheNewY, ::testing::ValuesIn(driftCases),
+                         CaseName<DriftCase>);
 
 TEST_F(EnemyMoveTest, Enemy3PairFromTheMiddleSeparatesBothWays)
 {
@@ -156,9 +154,8 @@ const ClampCase clampCases[] = {
     {"exactly on the lower bound", Bottom, Bottom},
     {"below the lane", 1000.0f, Bottom},
 };
-class Enemy4ClampBoundsAreInclusive
-    : public EnemyMoveTest,
-      public ::testing::WithParamInterface<ClampCase> {};
+class Enemy4ClampBoundsAreInclusive : public EnemyMoveTest,
+                                      public ::testing::WithParamInterface<ClampCase> {};
 }  // namespace
 
 TEST_P(Enemy4ClampBoundsAreInclusive, Case)
@@ -172,8 +169,8 @@ TEST_P(Enemy4ClampBoundsAreInclusive, Case)
     EXPECT_EQ(enemy4.y[0], c.y1);
     EXPECT_EQ(enemy4.hit[0].cy, c.y1);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy4ClampBoundsAreInclusive,
-                         ::testing::ValuesIn(clampCases), CaseName<ClampCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyMove, Enemy4ClampBoundsAreInclusive, ::testing::ValuesIn(clampCases),
+                         CaseName<ClampCase>);
 
 TEST_F(EnemyMoveTest, StraightFliersKeepTheirLane)
 {

@@ -15,9 +15,8 @@ const StartCase startCases[] = {
     {"even picture", {60, 60}, 30.0f, 27.0f},
     {"odd picture", {37, 61}, 30.5f, 15.5f},
 };
-class StartPointsFollowThePictureHeight
-    : public EnemyStartTest,
-      public ::testing::WithParamInterface<StartCase> {};
+class StartPointsFollowThePictureHeight : public EnemyStartTest,
+                                          public ::testing::WithParamInterface<StartCase> {};
 }  // namespace
 
 TEST_P(StartPointsFollowThePictureHeight, Case)
@@ -68,8 +67,8 @@ TEST_P(StartPointsFollowThePictureHeight, Case)
     EXPECT_EQ(enemy3.speed, 3);
     EXPECT_EQ(enemy4.speed, 5);
 }
-INSTANTIATE_TEST_SUITE_P(EnemyStart, StartPointsFollowThePictureHeight,
-                         ::testing::ValuesIn(startCases), CaseName<StartCase>);
+INSTANTIATE_TEST_SUITE_P(EnemyStart, StartPointsFollowThePictureHeight, ::testing::ValuesIn(startCases),
+                         CaseName<StartCase>);
 
 TEST_F(EnemyStartTest, RandomDirectionsAndLanesInResetOrder)
 {
@@ -95,8 +94,7 @@ TEST_F(EnemyStartTest, RandomDirectionsAndLanesInResetOrder)
 TEST_F(EnemyStartTest, EveryResetDrawsNewDirectionsAndLanes)
 {
     GameTest::SetUp();
-    kit.randomScript = {0, 0, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10,
-                        1, 1, 1, 1, 1, 1, 1, 20, 20, 20, 20, 20};
+    kit.randomScript = {0, 0, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 1, 1, 1, 1, 1, 1, 20, 20, 20, 20, 20};
     startPlay();
     EXPECT_EQ(enemy1.dir[0], 0);
     EXPECT_EQ(enemy4.y[0], 150.0f + 10.0f + 32.0f);
@@ -111,7 +109,7 @@ TEST_F(EnemyStartTest, PicturesLoadRightAfterTheShip)
 {
     // The warning, each squad's normal then damaged picture, the boss.
     const std::vector<std::string> expected = {
-        "img/Warning.png",        "img/Enemy1.png", "img/Enemy1Damaged.png", "img/Enemy2.png",
+        "img/Warning.png",       "img/Enemy1.png", "img/Enemy1Damaged.png", "img/Enemy2.png",
         "img/Enemy2Damaged.png", "img/Enemy3.png", "img/Enemy3Damaged.png", "img/Enemy4.png",
         "img/Enemy4Damaged.png", "img/Boss.png",   "img/BossDamaged.png",
     };

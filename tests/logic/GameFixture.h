@@ -24,10 +24,7 @@ protected:
     }
 
     // The scene loop on the global records, until the kit stops it.
-    void loop()
-    {
-        SceneLoopGlobals();
-    }
+    void loop() { SceneLoopGlobals(); }
 
     // Runs the loop until `count` more frames have been shown (or the kit
     // has ended); SceneInit iterations show nothing and run through.
@@ -89,15 +86,19 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 // this one, so the printer finds these by the case's type.
 namespace {
 template <class Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c)
+{
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.name;
 }
 
 template <class Case>
-    requires(requires(const Case& c) { c.kind.name; } && !requires(const Case& c) { c.name; })
-void PrintTo(const Case& c, std::ostream* out)
+requires(
+    requires(const Case& c) { c.kind.name; } &&
+    !requires(const Case& c) { c.name; }) void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.kind.name;
 }

@@ -45,11 +45,9 @@ struct Layer {
 };
 
 const Layer Layers[] = {
-    {{"app"},
-     {"app/", "sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
+    {{"app"}, {"app/", "sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
     // Sound listens to the game folders' records; none of them hears of it.
-    {{"sound"},
-     {"sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
+    {{"sound"}, {"sound/", "player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
     {{"player", "enemy", "boss", "screen"},
      {"player/", "enemy/", "boss/", "screen/", "common/", "platform/Kit.h"}},
     {{"common"}, {"common/", "platform/Kit.h"}},
@@ -73,8 +71,8 @@ TEST(LayersTest, IncludesRunOnlyDownward)
                 // name fails too.
                 for (const std::string& include : IncludesOf(entry.path()))
                     EXPECT_TRUE(StartsWithAny(include, layer.mayInclude))
-                        << "src/" << folder << "/" << entry.path().filename().string()
-                        << " includes \"" << include << "\"";
+                        << "src/" << folder << "/" << entry.path().filename().string() << " includes \""
+                        << include << "\"";
             }
         }
     }

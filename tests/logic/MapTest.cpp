@@ -15,10 +15,9 @@ protected:
 TEST_F(MapTest, BackdropIsDrawnFirstBackToFront)
 {
     runToFrame(1);
-    const std::vector<std::string> backdrop = {
-        "img/Title.png", "img/Title.png", "img/Star1.png", "img/Star1.png",
-        "img/Star2.png", "img/Star2.png", "img/Caution.png", "img/Caution.png",
-        "img/MapFrame.png"};
+    const std::vector<std::string> backdrop = {"img/Title.png",   "img/Title.png",   "img/Star1.png",
+                                               "img/Star1.png",   "img/Star2.png",   "img/Star2.png",
+                                               "img/Caution.png", "img/Caution.png", "img/MapFrame.png"};
     std::vector<std::string> files = drawnFiles();
     ASSERT_GE(files.size(), backdrop.size());
     EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + backdrop.size()), backdrop);
@@ -70,25 +69,30 @@ struct WrapCase {
     Point first, second;
 };
 const WrapCase wrapCases[] = {
-    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 1080, 1, 2000,
-     {-5997, 0}, {-4077, 0}},
-    {"star 1, 1001 wide, speed 2: never wraps", "img/Star1.png", 1001, 780, 1, 2000,
-     {-3998, 150}, {-2078, 150}},
-    {"star 2, 1000 wide: wraps, then 1000 apart", "img/Star2.png", 1000, 780, 1, 1002,
-     {1919, 150}, {919, 150}},
-    {"caution 500 high: wraps, leaving a gap", "img/Caution.png", 50, 500, 1, 502,
-     {0, 929}, {0, 429}},
-    {"caution 779 high, speed 2: never wraps", "img/Caution.png", 50, 779, 2, 1000,
-     {0, -1848}, {0, -1068}},
-    {"star 2's speed moves the caution too", "img/Caution.png", 50, 780, 2, 391,
-     {0, -630}, {0, 150}},
-    {"... and star 2 itself", "img/Star2.png", 1920, 780, 2, 391,
-     {-780, 150}, {1140, 150}},
+    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 1080, 1, 2000, {-5997, 0}, {-4077, 0}},
+    {"star 1, 1001 wide, speed 2: never wraps",
+     "img/Star1.png",
+     1001,
+     780,
+     1,
+     2000,
+     {-3998, 150},
+     {-2078, 150}},
+    {"star 2, 1000 wide: wraps, then 1000 apart",
+     "img/Star2.png",
+     1000,
+     780,
+     1,
+     1002,
+     {1919, 150},
+     {919, 150}},
+    {"caution 500 high: wraps, leaving a gap", "img/Caution.png", 50, 500, 1, 502, {0, 929}, {0, 429}},
+    {"caution 779 high, speed 2: never wraps", "img/Caution.png", 50, 779, 2, 1000, {0, -1848}, {0, -1068}},
+    {"star 2's speed moves the caution too", "img/Caution.png", 50, 780, 2, 391, {0, -630}, {0, 150}},
+    {"... and star 2 itself", "img/Star2.png", 1920, 780, 2, 391, {-780, 150}, {1140, 150}},
 };
 // Chooses its picture sizes before play starts.
-class WrapNeedsTheEdgeExactlyReached
-    : public ScreenTest,
-      public ::testing::WithParamInterface<WrapCase> {};
+class WrapNeedsTheEdgeExactlyReached : public ScreenTest, public ::testing::WithParamInterface<WrapCase> {};
 }  // namespace
 
 TEST_P(WrapNeedsTheEdgeExactlyReached, Case)
@@ -108,17 +112,13 @@ namespace {
 struct StandStillCase {
     long lastRunningFrame;
     std::vector<std::vector<Point>> back;  // per ended frame
-    std::vector<Point> caution;           // in every ended frame
+    std::vector<Point> caution;            // in every ended frame
 };
 const StandStillCase standStillCases[] = {
-    {10, {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}},
-     {{0, 140}, {0, 920}}},
-    {640, {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}},
-     {{0, -490}, {0, 290}}},
+    {10, {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}}, {{0, 140}, {0, 920}}},
+    {640, {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}}, {{0, -490}, {0, 290}}},
 };
-class StandsStillOncePlayHasEnded
-    : public MapTest,
-      public ::testing::WithParamInterface<StandStillCase> {};
+class StandsStillOncePlayHasEnded : public MapTest, public ::testing::WithParamInterface<StandStillCase> {};
 }  // namespace
 
 // Once play has ended the backdrop is drawn every frame but no longer

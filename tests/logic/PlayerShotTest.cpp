@@ -72,9 +72,8 @@ struct CooldownCase {
     bool spaceHeldMeanwhile;
 };
 const CooldownCase cooldownCases[] = {{"Space held", true}, {"Space released", false}};
-class CooldownOutlivesAModeChangeAndRunsWithoutSpace
-    : public PlayerShotTest,
-      public ::testing::WithParamInterface<CooldownCase> {};
+class CooldownOutlivesAModeChangeAndRunsWithoutSpace : public PlayerShotTest,
+                                                       public ::testing::WithParamInterface<CooldownCase> {};
 }  // namespace
 
 TEST_P(CooldownOutlivesAModeChangeAndRunsWithoutSpace, Case)
@@ -131,9 +130,8 @@ const LeavingShotCase leavingShotCases[] = {
     {Kinds[1], 4, 1},  // a penetrating shot flies on past the edge
     {Kinds[2], 0, 0},
 };
-class AShotLeavingTheFieldStillHitsInThatFrame
-    : public PlayerShotTest,
-      public ::testing::WithParamInterface<LeavingShotCase> {};
+class AShotLeavingTheFieldStillHitsInThatFrame : public PlayerShotTest,
+                                                 public ::testing::WithParamInterface<LeavingShotCase> {};
 }  // namespace
 
 TEST_P(AShotLeavingTheFieldStillHitsInThatFrame, Case)
@@ -207,9 +205,8 @@ const MissileCase missileCases[] = {
     {"the boss at full hp", true, 150, 140},
     {"the boss below 10 goes negative", true, 4, -6},
 };
-class MissilesWipeOutInstancesButTakeTenFromTheBoss
-    : public PlayerShotTest,
-      public ::testing::WithParamInterface<MissileCase> {};
+class MissilesWipeOutInstancesButTakeTenFromTheBoss : public PlayerShotTest,
+                                                      public ::testing::WithParamInterface<MissileCase> {};
 }  // namespace
 
 TEST_P(MissilesWipeOutInstancesButTakeTenFromTheBoss, Case)
@@ -240,9 +237,8 @@ struct SettleCase {
     int activeAfter;
 };
 const SettleCase settleCases[] = {{0, 150, 1}, {29, 150, 1}, {30, 149, 0}, {31, 149, 0}};
-class ShotsPassThroughTheBossUntilItHasSettled
-    : public PlayerShotTest,
-      public ::testing::WithParamInterface<SettleCase> {};
+class ShotsPassThroughTheBossUntilItHasSettled : public PlayerShotTest,
+                                                 public ::testing::WithParamInterface<SettleCase> {};
 }  // namespace
 
 TEST_P(ShotsPassThroughTheBossUntilItHasSettled, Case)
@@ -315,9 +311,8 @@ const SidestepCase sidestepCases[] = {
     // 52 ahead, then 3 past: the gap never lies between 0 and 50.
     {"jumped over", Kinds[1], 52, 0, 540, 0, 2},
 };
-class DodgersSidestepOnlyInsideTheirBounds
-    : public PlayerShotTest,
-      public ::testing::WithParamInterface<SidestepCase> {};
+class DodgersSidestepOnlyInsideTheirBounds : public PlayerShotTest,
+                                             public ::testing::WithParamInterface<SidestepCase> {};
 }  // namespace
 
 TEST_P(DodgersSidestepOnlyInsideTheirBounds, Case)
@@ -333,5 +328,5 @@ TEST_P(DodgersSidestepOnlyInsideTheirBounds, Case)
     EXPECT_EQ(enemy4.x[3], 1000.0f);
     EXPECT_EQ(enemy4.hit[3].cx, 1000.0f);
 }
-INSTANTIATE_TEST_SUITE_P(PlayerShot, DodgersSidestepOnlyInsideTheirBounds,
-                         ::testing::ValuesIn(sidestepCases), CaseName<SidestepCase>);
+INSTANTIATE_TEST_SUITE_P(PlayerShot, DodgersSidestepOnlyInsideTheirBounds, ::testing::ValuesIn(sidestepCases),
+                         CaseName<SidestepCase>);

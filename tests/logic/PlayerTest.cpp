@@ -44,8 +44,7 @@ TEST_P(DirectionKeys, Case)
     EXPECT_EQ(player.hit.cx, player.x + 70.0f);
     EXPECT_EQ(player.hit.cy, player.y + 32.0f);
 }
-INSTANTIATE_TEST_SUITE_P(Player, DirectionKeys, ::testing::ValuesIn(directionCases),
-                         CaseName<DirectionCase>);
+INSTANTIATE_TEST_SUITE_P(Player, DirectionKeys, ::testing::ValuesIn(directionCases), CaseName<DirectionCase>);
 
 TEST_F(PlayerTest, StopsOnTheFirstFrameAfterRelease)
 {
@@ -122,8 +121,7 @@ TEST_P(ModeKeysAndIndicator, Case)
     for (const DrawCall& d : kit.shownOf("img/BlackOut.png"))
         EXPECT_EQ(d.y, 981);
 }
-INSTANTIATE_TEST_SUITE_P(Player, ModeKeysAndIndicator, ::testing::ValuesIn(modeCases),
-                         CaseName<ModeCase>);
+INSTANTIATE_TEST_SUITE_P(Player, ModeKeysAndIndicator, ::testing::ValuesIn(modeCases), CaseName<ModeCase>);
 
 TEST_F(PlayerTest, ModeStaysAfterTheKeyIsReleased)
 {
@@ -146,9 +144,7 @@ const LifeCase lifeCases[] = {
     {0, {244, 188, 132}, false},
     {-2, {244, 188, 132}, false},  // several rams in one frame
 };
-class LostLifeIconsAndShipByLife
-    : public PlayerTest,
-      public ::testing::WithParamInterface<LifeCase> {};
+class LostLifeIconsAndShipByLife : public PlayerTest, public ::testing::WithParamInterface<LifeCase> {};
 }  // namespace
 
 TEST_P(LostLifeIconsAndShipByLife, Case)

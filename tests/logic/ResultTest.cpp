@@ -18,8 +18,8 @@ static std::ostream& operator<<(std::ostream& out, const DigitAt& d)
 static std::vector<DigitAt> digits(int tens, int ones, int lives, int endurance)
 {
     auto file = [](int digit) { return "img/" + std::to_string(digit) + ".png"; };
-    return {{file(tens), 604, 245}, {file(ones), 667, 245},
-            {file(lives), 667, 482}, {file(endurance), 667, 719}};
+    return {
+        {file(tens), 604, 245}, {file(ones), 667, 245}, {file(lives), 667, 482}, {file(endurance), 667, 719}};
 }
 
 class ResultTest : public ScreenTest {
@@ -54,7 +54,7 @@ TEST_F(ResultTest, SlidesInThenShowsTheNumbers)
     };
     const Case cases[] = {
         {1, -1890, false}, {2, -1860, false}, {62, -60, false}, {63, -30, false},
-        {64, 0, true}, {65, 0, true}, {300, 0, true},
+        {64, 0, true},     {65, 0, true},     {300, 0, true},
     };
     finishGame();
     for (const Case& c : cases) {
@@ -108,8 +108,7 @@ TEST_P(NumbersAtTheirBounds, Case)
     runToFrame(64);
     EXPECT_EQ(digitsShown(), c.shown);
 }
-INSTANTIATE_TEST_SUITE_P(Result, NumbersAtTheirBounds, ::testing::ValuesIn(boundCases),
-                         CaseName<BoundCase>);
+INSTANTIATE_TEST_SUITE_P(Result, NumbersAtTheirBounds, ::testing::ValuesIn(boundCases), CaseName<BoundCase>);
 
 // The kill count is the enemy manager's total as it was last summed, at the
 // start of the last update: enemies that got through to the base in that

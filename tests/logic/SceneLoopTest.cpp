@@ -53,8 +53,7 @@ TEST_P(TitleKeys, Case)
     // The frame is still finished, but a flip after EndKit shows nothing.
     EXPECT_EQ(kit.frames, c.ended ? 0 : 1);
 }
-INSTANTIATE_TEST_SUITE_P(SceneLoop, TitleKeys, ::testing::ValuesIn(titleKeyCases),
-                         CaseName<TitleKeyCase>);
+INSTANTIATE_TEST_SUITE_P(SceneLoop, TitleKeys, ::testing::ValuesIn(titleKeyCases), CaseName<TitleKeyCase>);
 
 TEST_F(SceneLoopTest, EndStopsTheLoopBeforeAnyPlayFrame)
 {

@@ -8,11 +8,9 @@ TEST_F(TitleTest, DrawsTheLayersBackToFrontThenTheText)
 {
     frame();
     EXPECT_EQ(kit.clears, 1);
-    EXPECT_EQ(drawnFiles(), (std::vector<std::string>{
-                                "img/Title.png", "img/Title.png",
-                                "img/TitleStar1.png", "img/TitleStar1.png",
-                                "img/TitleStar2.png", "img/TitleStar2.png",
-                                "img/TitleText.png"}));
+    EXPECT_EQ(drawnFiles(), (std::vector<std::string>{"img/Title.png", "img/Title.png", "img/TitleStar1.png",
+                                                      "img/TitleStar1.png", "img/TitleStar2.png",
+                                                      "img/TitleStar2.png", "img/TitleText.png"}));
     EXPECT_EQ(drawnAt("img/Title.png"), (std::vector<Point>{{0, 0}, {1920, 0}}));
     EXPECT_EQ(drawnAt("img/TitleStar1.png"), (std::vector<Point>{{0, 0}, {1920, 0}}));
     EXPECT_EQ(drawnAt("img/TitleStar2.png"), (std::vector<Point>{{0, 0}, {1920, 0}}));
@@ -28,9 +26,9 @@ TEST_F(TitleTest, WrapFramesOfShippedLayers)
     expectLayersAt({
         {2, "img/Title.png", {-3, 0}, {1917, 0}},
         {640, "img/Title.png", {-1917, 0}, {3, 0}},
-        {641, "img/Title.png", {-1920, 0}, {0, 0}},    // the first copy's wrap
+        {641, "img/Title.png", {-1920, 0}, {0, 0}},  // the first copy's wrap
         {642, "img/Title.png", {1917, 0}, {-3, 0}},
-        {1281, "img/Title.png", {0, 0}, {-1920, 0}},   // the second copy's
+        {1281, "img/Title.png", {0, 0}, {-1920, 0}},  // the second copy's
         {1282, "img/Title.png", {-3, 0}, {1917, 0}},
         {960, "img/TitleStar1.png", {-1918, 0}, {2, 0}},
         {961, "img/TitleStar1.png", {-1920, 0}, {0, 0}},
@@ -52,20 +50,14 @@ struct WrapCase {
     Point first, second;
 };
 const WrapCase wrapCases[] = {
-    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 2000,
-     {-5997, 0}, {-4077, 0}},
-    {"star 1, 1001 wide, speed 2: never wraps", "img/TitleStar1.png", 1001, 2000,
-     {-3998, 0}, {-2078, 0}},
-    {"back, 960 wide: drawn at -960 in frame 321", "img/Title.png", 960, 321,
-     {-960, 0}, {960, 0}},
-    {"back, 960 wide: then 960 apart", "img/Title.png", 960, 322,
-     {1917, 0}, {957, 0}},
-    {"star 2, 1000 wide: wraps in frame 1001", "img/TitleStar2.png", 1000, 1002,
-     {1919, 0}, {919, 0}},
+    {"back, 1000 wide, speed 3: never wraps", "img/Title.png", 1000, 2000, {-5997, 0}, {-4077, 0}},
+    {"star 1, 1001 wide, speed 2: never wraps", "img/TitleStar1.png", 1001, 2000, {-3998, 0}, {-2078, 0}},
+    {"back, 960 wide: drawn at -960 in frame 321", "img/Title.png", 960, 321, {-960, 0}, {960, 0}},
+    {"back, 960 wide: then 960 apart", "img/Title.png", 960, 322, {1917, 0}, {957, 0}},
+    {"star 2, 1000 wide: wraps in frame 1001", "img/TitleStar2.png", 1000, 1002, {1919, 0}, {919, 0}},
 };
-class WrapNeedsTheRightEdgeExactlyAtTheLeftEdge
-    : public TitleTest,
-      public ::testing::WithParamInterface<WrapCase> {};
+class WrapNeedsTheRightEdgeExactlyAtTheLeftEdge : public TitleTest,
+                                                  public ::testing::WithParamInterface<WrapCase> {};
 }  // namespace
 
 // Only x + width = 0 wraps: a width that the speed does not divide is
@@ -78,8 +70,8 @@ TEST_P(WrapNeedsTheRightEdgeExactlyAtTheLeftEdge, Case)
     runToFrame(c.frame);
     EXPECT_EQ(drawnAt(c.file), (std::vector<Point>{c.first, c.second}));
 }
-INSTANTIATE_TEST_SUITE_P(Title, WrapNeedsTheRightEdgeExactlyAtTheLeftEdge,
-                         ::testing::ValuesIn(wrapCases), CaseName<WrapCase>);
+INSTANTIATE_TEST_SUITE_P(Title, WrapNeedsTheRightEdgeExactlyAtTheLeftEdge, ::testing::ValuesIn(wrapCases),
+                         CaseName<WrapCase>);
 
 TEST_F(TitleTest, TextFadesInOver128Frames)
 {

@@ -9,8 +9,7 @@
 
 namespace {
 
-std::vector<std::string>::const_iterator findFile(const std::vector<std::string>& files,
-                                                  const char* file)
+std::vector<std::string>::const_iterator findFile(const std::vector<std::string>& files, const char* file)
 {
     return std::find(files.begin(), files.end(), file);
 }
@@ -41,8 +40,8 @@ TEST_F(CombatOrderTest, ShotSlotsLoadInterleavedAndTheGaugeBetweenBackdropAndRes
     ASSERT_NE(gauge, files.end());
     EXPECT_EQ(*(gauge - 1), "img/MapFrame.png");
     const std::vector<std::string> endurance = {
-        "img/Endurance.png",       "img/LostEndurance1.png", "img/LostEndurance2.png",
-        "img/LostEndurance3.png",  "img/LostEndurance4.png", "img/LostEndurance5.png",
+        "img/Endurance.png",      "img/LostEndurance1.png", "img/LostEndurance2.png",
+        "img/LostEndurance3.png", "img/LostEndurance4.png", "img/LostEndurance5.png",
         "img/LostEndurance6.png",
     };
     ASSERT_LE(8, files.end() - gauge);
@@ -100,16 +99,11 @@ struct EndedCase {
     int life, endurance, bossHp;
 };
 const EndedCase endedCases[] = {
-    {"no lives", 0, 6, 150},
-    {"lives below 0", -1, 6, 150},
-    {"no endurance", 3, 0, 150},
-    {"endurance below 0", 3, -2, 150},
-    {"boss down", 3, 6, 0},
-    {"boss below 0", 3, 6, -4},
+    {"no lives", 0, 6, 150},           {"lives below 0", -1, 6, 150}, {"no endurance", 3, 0, 150},
+    {"endurance below 0", 3, -2, 150}, {"boss down", 3, 6, 0},        {"boss below 0", 3, 6, -4},
 };
-class OncePlayHasEndedTheFieldFreezes
-    : public CombatOrderTest,
-      public ::testing::WithParamInterface<EndedCase> {};
+class OncePlayHasEndedTheFieldFreezes : public CombatOrderTest,
+                                        public ::testing::WithParamInterface<EndedCase> {};
 }  // namespace
 
 TEST_P(OncePlayHasEndedTheFieldFreezes, Case)
@@ -145,8 +139,8 @@ TEST_P(OncePlayHasEndedTheFieldFreezes, Case)
         EXPECT_EQ(kit.shownOf("img/Result.png").size(), 1u);
     }
 }
-INSTANTIATE_TEST_SUITE_P(CombatOrder, OncePlayHasEndedTheFieldFreezes,
-                         ::testing::ValuesIn(endedCases), CaseName<EndedCase>);
+INSTANTIATE_TEST_SUITE_P(CombatOrder, OncePlayHasEndedTheFieldFreezes, ::testing::ValuesIn(endedCases),
+                         CaseName<EndedCase>);
 
 // --- scripted games ---
 

@@ -96,16 +96,16 @@ TEST_P(FramePacerStallTest, CatchesUpAfterShortStallsAndStartsAfreshAfterLongOne
     EXPECT_EQ(game.now, T0 + Frames(29));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FramePacerStallTest,
-    ::testing::Values(StallCase{"OneFrame", Frames(1), false},
-                      StallCase{"FourFramesAndABit", Frames(4) + Frames(1) / 2, false},
-                      // The last moment that still catches up: frame 10 shown
-                      // as late as frame 14 is due.
-                      StallCase{"ExactlyAtTheLimit", Frames(14) - Frames(9), false},
-                      StallCase{"OneNanosecondPastTheLimit", Frames(14) - Frames(9) + 1ns, true},
-                      StallCase{"ASuspendedMachine", 3600s, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FramePacerStallTest,
+                         ::testing::Values(StallCase{"OneFrame", Frames(1), false},
+                                           StallCase{"FourFramesAndABit", Frames(4) + Frames(1) / 2, false},
+                                           // The last moment that still catches up: frame 10 shown
+                                           // as late as frame 14 is due.
+                                           StallCase{"ExactlyAtTheLimit", Frames(14) - Frames(9), false},
+                                           StallCase{"OneNanosecondPastTheLimit",
+                                                     Frames(14) - Frames(9) + 1ns, true},
+                                           StallCase{"ASuspendedMachine", 3600s, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FramePacerTest, NoDriftOver100000Frames)
 {
@@ -165,15 +165,13 @@ TEST(FramePacerTest, TheGameWaitsForThePlayerOnlyOnceTheWindowHasHadFocus)
     };
     const Case cases[] = {
         {{false, false, false}, false},  // never focused: a window behind others at start
-        {{false, false, true}, false},
-        {{true, true, false}, false},
-        {{true, false, false}, true},    // the player switched away
-        {{true, true, true}, true},      // minimised
+        {{false, false, true}, false},  {{true, true, false}, false},
+        {{true, false, false}, true},  // the player switched away
+        {{true, true, true}, true},    // minimised
         {{true, false, true}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.focus.paused(), c.paused)
-            << c.focus.hadFocus << c.focus.focused << c.focus.minimized;
+        EXPECT_EQ(c.focus.paused(), c.paused) << c.focus.hadFocus << c.focus.focused << c.focus.minimized;
 }
 
 }  // namespace

@@ -20,10 +20,11 @@ protected:
         std::vector<ImageHandle> handles;
         for (int i = 0; i < count; i++) {
             const std::string name = "picture" + std::to_string(i) + ".png";
-            handles.push_back(LoadImage(writePng(name, 1200, 700, [i](int x, int y) {
-                                            const uint32_t alpha = (x + y) % 3 == 0 ? 0xFFu : (x * 7 + i) % 256;
-                                            return (alpha << 24) | static_cast<uint32_t>((x * 31 + y * 17 + i * 50) & 0xFFFFFF);
-                                        }).c_str()));
+            handles.push_back(LoadImage(
+                writePng(name, 1200, 700, [i](int x, int y) {
+                    const uint32_t alpha = (x + y) % 3 == 0 ? 0xFFu : (x * 7 + i) % 256;
+                    return (alpha << 24) | static_cast<uint32_t>((x * 31 + y * 17 + i * 50) & 0xFFFFFF);
+                }).c_str()));
         }
         return handles;
     }

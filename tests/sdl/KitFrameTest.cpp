@@ -127,16 +127,37 @@ TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
 }
 
 const FocusCase FocusCases[] = {
-    {"NeverFocused", {SDL_WINDOWEVENT_FOCUS_LOST}, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+    {"NeverFocused",
+     {SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_WINDOWEVENT,
+     SDL_WINDOWEVENT_FOCUS_GAINED,
+     false,
+     false},
     {"Focused", {SDL_WINDOWEVENT_FOCUS_GAINED}, 0, SDL_WINDOWEVENT_NONE, false, false},
-    {"LostUntilRegained", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
-     SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
-    {"MinimisedUntilRestored", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED},
-     SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true, false},
-    {"LostThenClosed", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
-     SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, true, true},
-    {"LostThenQuit", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
-     SDL_QUIT, SDL_WINDOWEVENT_NONE, true, true},
+    {"LostUntilRegained",
+     {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_WINDOWEVENT,
+     SDL_WINDOWEVENT_FOCUS_GAINED,
+     true,
+     false},
+    {"MinimisedUntilRestored",
+     {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED},
+     SDL_WINDOWEVENT,
+     SDL_WINDOWEVENT_RESTORED,
+     true,
+     false},
+    {"LostThenClosed",
+     {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_WINDOWEVENT,
+     SDL_WINDOWEVENT_CLOSE,
+     true,
+     true},
+    {"LostThenQuit",
+     {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST},
+     SDL_QUIT,
+     SDL_WINDOWEVENT_NONE,
+     true,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KitFocusTest, ::testing::ValuesIn(FocusCases),
@@ -150,8 +171,8 @@ TEST_F(KitFrameTest, ClosingTheWindowEndsTheLoop)
 
 TEST_F(KitFrameTest, AfterEndKitNothingIsShownAndTheLoopEnds)
 {
-    const ImageHandle picture =
-        LoadImage(writePng("p.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; }).c_str());
+    const ImageHandle picture = LoadImage(
+        writePng("p.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; }).c_str());
     EndKit();
     EXPECT_EQ(sdlKit.window, nullptr);
     EXPECT_NE(PumpMessages(), 0);

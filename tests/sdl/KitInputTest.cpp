@@ -137,12 +137,18 @@ TEST_F(KitInputTest, HotPluggedControllerHoldsKeys)
         int code;
     };
     const ButtonCase buttons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-        {SDL_CONTROLLER_BUTTON_A, Key::Space},          {SDL_CONTROLLER_BUTTON_X, Key::Z},
-        {SDL_CONTROLLER_BUTTON_Y, Key::X},              {SDL_CONTROLLER_BUTTON_B, Key::C},
-        {SDL_CONTROLLER_BUTTON_START, Key::Enter},      {SDL_CONTROLLER_BUTTON_BACK, Key::Esc},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1},       {SDL_CONTROLLER_BUTTON_GUIDE, -1},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+        {SDL_CONTROLLER_BUTTON_A, Key::Space},
+        {SDL_CONTROLLER_BUTTON_X, Key::Z},
+        {SDL_CONTROLLER_BUTTON_Y, Key::X},
+        {SDL_CONTROLLER_BUTTON_B, Key::C},
+        {SDL_CONTROLLER_BUTTON_START, Key::Enter},
+        {SDL_CONTROLLER_BUTTON_BACK, Key::Esc},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1},
+        {SDL_CONTROLLER_BUTTON_GUIDE, -1},
     };
     for (const ButtonCase& b : buttons) {
         SCOPED_TRACE(b.button);

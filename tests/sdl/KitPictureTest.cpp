@@ -259,8 +259,14 @@ const double Pi = std::acos(-1.0);
 const DrawCase DrawCases[] = {
     {"PlainAtTopLeftCorner",
      [](ImageHandle h, ImageHandle) { DrawImage(100, 50, h, true); },
-     {{100, 50, Red}, {119, 69, Red}, {120, 50, Blue}, {139, 69, Blue},
-      {99, 50, Black}, {140, 60, Black}, {100, 49, Black}, {110, 70, Black}},
+     {{100, 50, Red},
+      {119, 69, Red},
+      {120, 50, Blue},
+      {139, 69, Blue},
+      {99, 50, Black},
+      {140, 60, Black},
+      {100, 49, Black},
+      {110, 70, Black}},
      0},
     {"TransparentPixelsLeaveTheBackground",
      [](ImageHandle, ImageHandle c) {
@@ -332,9 +338,17 @@ const DrawCase DrawCases[] = {
     // Picture point (10, 10), the middle of the red half, on (300, 300),
     // turned a quarter clockwise: the blue half now hangs below it.
     {"RotatedAboutTheGivenPoint",
-     [](ImageHandle h, ImageHandle) { DrawImageRotated(300, 300, 10, 10, 1.0, Pi / 2, h, true, false, false); },
-     {{300, 300, Red}, {293, 293, Red}, {307, 306, Red}, {300, 315, Blue}, {295, 326, Blue},
-      {315, 300, Black}, {300, 288, Black}, {300, 332, Black}},
+     [](ImageHandle h, ImageHandle) {
+         DrawImageRotated(300, 300, 10, 10, 1.0, Pi / 2, h, true, false, false);
+     },
+     {{300, 300, Red},
+      {293, 293, Red},
+      {307, 306, Red},
+      {300, 315, Blue},
+      {295, 326, Blue},
+      {315, 300, Black},
+      {300, 288, Black},
+      {300, 332, Black}},
      0},
     {"HalfTurnAboutTheCentre",
      [](ImageHandle h, ImageHandle) { DrawImageRotated(800, 300, 20, 10, 1.0, Pi, h, true, false, false); },
@@ -342,13 +356,25 @@ const DrawCase DrawCases[] = {
      0},
     {"ScaledAboutTheGivenPoint",
      [](ImageHandle h, ImageHandle) { DrawImageRotated(600, 300, 10, 10, 2.0, 0.0, h, true, false, false); },
-     {{582, 282, Red}, {615, 317, Red}, {625, 282, Blue}, {657, 317, Blue},
-      {578, 300, Black}, {661, 300, Black}, {600, 278, Black}, {600, 321, Black}},
+     {{582, 282, Red},
+      {615, 317, Red},
+      {625, 282, Blue},
+      {657, 317, Blue},
+      {578, 300, Black},
+      {661, 300, Black},
+      {600, 278, Black},
+      {600, 321, Black}},
      1},
     {"CentredUnturnedIsAPlainCopy",
      [](ImageHandle h, ImageHandle) { DrawImageRotated(1000, 500, 20, 10, 1.0, 0.0, h, true, false, false); },
-     {{980, 490, Red}, {999, 509, Red}, {1000, 490, Blue}, {1019, 509, Blue},
-      {979, 500, Black}, {1020, 500, Black}, {1000, 489, Black}, {1000, 510, Black}},
+     {{980, 490, Red},
+      {999, 509, Red},
+      {1000, 490, Blue},
+      {1019, 509, Blue},
+      {979, 500, Black},
+      {1020, 500, Black},
+      {1000, 489, Black},
+      {1000, 510, Black}},
      0},
     {"MirroredBeforePlacing",
      [](ImageHandle h, ImageHandle) { DrawImageRotated(1000, 500, 0, 0, 1.0, 0.0, h, true, true, false); },
@@ -357,8 +383,12 @@ const DrawCase DrawCases[] = {
     // Boxes: the second corner is not part of the box.
     {"FilledBoxUpToTheSecondCorner",
      [](ImageHandle, ImageHandle) { FillBox(585, 100, 615, 110, MakeColor(245, 245, 0), true); },
-     {{585, 100, {245, 245, 0}}, {614, 109, {245, 245, 0}}, {615, 105, Black}, {600, 110, Black},
-      {584, 105, Black}, {600, 99, Black}},
+     {{585, 100, {245, 245, 0}},
+      {614, 109, {245, 245, 0}},
+      {615, 105, Black},
+      {600, 110, Black},
+      {584, 105, Black},
+      {600, 99, Black}},
      0},
     {"OutlinedBoxIsItsBorder",
      [](ImageHandle, ImageHandle) { FillBox(10, 10, 20, 20, MakeColor(0, 255, 0), false); },
@@ -366,8 +396,9 @@ const DrawCase DrawCases[] = {
      0},
     {"BoxWithoutWidthOrHeightDrawsNothing",
      [](ImageHandle, ImageHandle) {
-         for (const SDL_Rect& r : {SDL_Rect{50, 50, 50, 60}, SDL_Rect{50, 50, 60, 50}, SDL_Rect{50, 50, 40, 60},
-                                   SDL_Rect{50, 50, 60, 40}, SDL_Rect{50, 50, 40, 40}})
+         for (const SDL_Rect& r :
+              {SDL_Rect{50, 50, 50, 60}, SDL_Rect{50, 50, 60, 50}, SDL_Rect{50, 50, 40, 60},
+               SDL_Rect{50, 50, 60, 40}, SDL_Rect{50, 50, 40, 40}})
              FillBox(r.x, r.y, r.w, r.h, MakeColor(255, 255, 255), true);
      },
      {{50, 50, Black}, {45, 45, Black}, {55, 45, Black}, {45, 55, Black}, {55, 55, Black}},
@@ -388,9 +419,15 @@ const DrawCase DrawCases[] = {
          FillBox(90, 40, 160, 80, MakeColor(255, 255, 255), true);
          FillBox(330, 60, 400, 100, MakeColor(255, 255, 255), true);
      },
-     {{95, 45, {128, 128, 128}}, {105, 55, {255, 128, 128}}, {150, 75, {128, 128, 128}},
-      {335, 65, {128, 255, 128}}, {305, 55, Green}, {390, 90, {128, 128, 128}},
-      {200, 200, Black}, {1919, 1079, Black}, {0, 0, Black}},
+     {{95, 45, {128, 128, 128}},
+      {105, 55, {255, 128, 128}},
+      {150, 75, {128, 128, 128}},
+      {335, 65, {128, 255, 128}},
+      {305, 55, Green},
+      {390, 90, {128, 128, 128}},
+      {200, 200, Black},
+      {1919, 1079, Black},
+      {0, 0, Black}},
      2},
     {"OpaqueLayersSideBySide",
      [](ImageHandle h, ImageHandle) {
@@ -399,7 +436,12 @@ const DrawCase DrawCases[] = {
          DrawImage(-20, 0, h, true);
          DrawImage(20, 0, h, true);
      },
-     {{0, 0, Blue}, {19, 19, Blue}, {20, 0, Red}, {59, 19, Blue}, {60, 10, Black}, {10, 20, Black},
+     {{0, 0, Blue},
+      {19, 19, Blue},
+      {20, 0, Red},
+      {59, 19, Blue},
+      {60, 10, Black},
+      {10, 20, Black},
       {1000, 500, Black}},
      0},
     {"ClearBlanksTheWholeBuffer",
@@ -449,14 +491,17 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
         height = surface->h;
         shown.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         ASSERT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                                    SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0);
+                                    SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4),
+                  0);
     } else {
         GTEST_SKIP() << "a GPU's shown frame is not read back";
     }
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
     // 1920 x 1080 scaled into 800 x 450, 75 rows of bar above and below.
-    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu; };
+    auto at = [&](int x, int y) {
+        return shown[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu;
+    };
     EXPECT_EQ(at(400, 10), 0u);
     EXPECT_EQ(at(400, 73), 0u);
     EXPECT_EQ(at(400, 77), 0xFFFFFFu);

@@ -55,8 +55,7 @@ protected:
     std::string writePng(const std::string& name, int width, int height,
                          const std::function<uint32_t(int, int)>& paint)
     {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         EXPECT_NE(surface, nullptr);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)

@@ -8,8 +8,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (GCC installs no header for it): calls the
 // hooks on every allocation and release its allocator makes.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
 #endif
 
 namespace {
@@ -47,8 +47,14 @@ void AlignedFree(void* p)
 }
 }  // namespace
 
-void* operator new(size_t size) { return CountedAlloc(size); }
-void* operator new[](size_t size) { return CountedAlloc(size); }
+void* operator new(size_t size)
+{
+    return CountedAlloc(size);
+}
+void* operator new[](size_t size)
+{
+    return CountedAlloc(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     allocations++;
@@ -59,19 +65,46 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
     allocations++;
     return std::malloc(size ? size : 1);
 }
-void* operator new(size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void* operator new(size_t size, std::align_val_t align)
+{
+    return CountedAlignedAlloc(size, align);
+}
 void* operator new[](size_t size, std::align_val_t align)
 {
     return CountedAlignedAlloc(size, align);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { AlignedFree(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { AlignedFree(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    AlignedFree(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    AlignedFree(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    AlignedFree(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    AlignedFree(p);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 namespace {

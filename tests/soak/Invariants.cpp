@@ -10,10 +10,10 @@
 // The rules are written with the design's numbers, not the game's own
 // constants, so a wrong constant in the game shows up here.
 
-#define CHECK(facts, cond, ...)                       \
-    do {                                              \
-        if (!(cond))                                  \
-            SoakFail(facts, #cond, __VA_ARGS__);      \
+#define CHECK(facts, cond, ...)                  \
+    do {                                         \
+        if (!(cond))                             \
+            SoakFail(facts, #cond, __VA_ARGS__); \
     } while (0)
 
 void SoakFail(const FrameFacts& facts, const char* rule, const char* format, ...)
@@ -50,8 +50,7 @@ void CheckPlayer(const FrameFacts& f)
 {
     const Player& p = player;
     CHECK(f, p.hit.cx == p.x + 70.0f && p.hit.cy == p.y + 32.0f && p.hit.r == 30.0f,
-          "ship at (%g, %g) with its hit circle at (%g, %g) r %g", p.x, p.y, p.hit.cx, p.hit.cy,
-          p.hit.r);
+          "ship at (%g, %g) with its hit circle at (%g, %g) r %g", p.x, p.y, p.hit.cx, p.hit.cy, p.hit.r);
     CHECK(f, 50.0f <= p.x && p.x <= 1000.0f && 150.0f <= p.y && p.y <= 866.0f,
           "ship outside its area at (%g, %g)", p.x, p.y);
     CHECK(f, Whole(p.x) && Whole(p.y), "ship off the pixel grid at (%g, %g)", p.x, p.y);
@@ -116,25 +115,23 @@ void CheckSquad(const FrameFacts& f, const Squad& s)
     int gone = 0;
     for (int i = 0; i < R::count; i++) {
         CHECK(f, s.hit[i].cx == s.x[i] && s.hit[i].cy == s.y[i],
-              "%s[%d] at (%g, %g) with its hit circle at (%g, %g)", name, i, s.x[i], s.y[i],
-              s.hit[i].cx, s.hit[i].cy);
-        CHECK(f, s.hit[i].r == Half(s.width) - 3.0f, "%s[%d] hit radius %g for width %d", name, i,
-              s.hit[i].r, s.width);
+              "%s[%d] at (%g, %g) with its hit circle at (%g, %g)", name, i, s.x[i], s.y[i], s.hit[i].cx,
+              s.hit[i].cy);
+        CHECK(f, s.hit[i].r == Half(s.width) - 3.0f, "%s[%d] hit radius %g for width %d", name, i, s.hit[i].r,
+              s.width);
         // A hit needs hp above 0 and takes 1 or all of it: never below 0.
         CHECK(f, 0 <= s.hp[i] && s.hp[i] <= R::hp, "%s[%d] hp %d", name, i, s.hp[i]);
         CHECK(f, s.flash[i] == 0 || s.flash[i] == 1, "%s[%d] flash %d", name, i, s.flash[i]);
-        CHECK(f, !s.damaged[i] || s.flash[i] == 0, "%s[%d] damaged with flash %d", name, i,
-              s.flash[i]);
+        CHECK(f, !s.damaged[i] || s.flash[i] == 0, "%s[%d] damaged with flash %d", name, i, s.flash[i]);
         if constexpr (requires { s.dir[0]; })
             CHECK(f, s.dir[i] == 0 || s.dir[i] == 1, "%s[%d] dir %d", name, i, s.dir[i]);
         // The base step runs last in every running frame.
-        CHECK(f, s.hp[i] <= 0 || s.x[i] >= 50.0f, "%s[%d] alive past the base line at x %g", name,
-              i, s.x[i]);
+        CHECK(f, s.hp[i] <= 0 || s.x[i] >= 50.0f, "%s[%d] alive past the base line at x %g", name, i, s.x[i]);
         // Waiting instances stay at their start; the total never falls, so
         // an instance below its threshold has never been released.
         if (enemyManager.kills < R::release[i])
-            CHECK(f, s.x[i] == R::startX[i], "%s[%d] moved at x %g before its release (kills %d)",
-                  name, i, s.x[i], enemyManager.kills);
+            CHECK(f, s.x[i] == R::startX[i], "%s[%d] moved at x %g before its release (kills %d)", name, i,
+                  s.x[i], enemyManager.kills);
         if constexpr (requires { R::startY[0]; }) {
             CHECK(f, s.y[i] == R::startY[i], "%s[%d] left its row: y %g", name, i, s.y[i]);
             CHECK(f, s.x[i] <= R::startX[i], "%s[%d] moved right to x %g", name, i, s.x[i]);
@@ -150,16 +147,15 @@ void CheckSquad(const FrameFacts& f, const Squad& s)
             if constexpr (std::is_same_v<Squad, Enemy4>) {
                 const float top = std::fmin(150.0f + h, 185.0f);
                 const float bottom = std::fmax(930.0f - h, 895.0f);
-                CHECK(f, top <= s.y[i] && s.y[i] <= bottom, "%s[%d] out of the lane at y %g", name,
-                      i, s.y[i]);
+                CHECK(f, top <= s.y[i] && s.y[i] <= bottom, "%s[%d] out of the lane at y %g", name, i,
+                      s.y[i]);
             }
         }
         if (s.hp[i] <= 0 && !s.damaged[i])
             gone++;
     }
     // Each instance is counted once, by the first step that sees it gone.
-    CHECK(f, s.kills == gone, "%s kills %d with %d instances gone and counted", name, s.kills,
-          gone);
+    CHECK(f, s.kills == gone, "%s kills %d with %d instances gone and counted", name, s.kills, gone);
 }
 
 // --- the boss ---
@@ -177,15 +173,13 @@ void CheckBoss(const FrameFacts& f)
     CHECK(f, 0 <= b.settle && b.settle <= 31, "boss settle %d", b.settle);
     CHECK(f, b.dir == 0 || b.dir == 1, "boss dir %d", b.dir);
     CHECK(f, 0 <= b.flash && b.flash <= 3, "boss flash %d", b.flash);
-    CHECK(f, !b.damaged || (b.settle >= 30 && b.flash < 3), "boss damaged with settle %d flash %d",
-          b.settle, b.flash);
+    CHECK(f, !b.damaged || (b.settle >= 30 && b.flash < 3), "boss damaged with settle %d flash %d", b.settle,
+          b.flash);
     if (enemyManager.kills < 25)
-        CHECK(f, b.x == 1920.0f && b.settle == 0, "boss left its wait at x %g before 25 kills",
-              b.x);
+        CHECK(f, b.x == 1920.0f && b.settle == 0, "boss left its wait at x %g before 25 kills", b.x);
     CHECK(f, (b.settle > 0) == (b.x == 1200.0f), "boss at x %g with settle %d", b.x, b.settle);
     if (b.settle < 30)
-        CHECK(f, b.y == 540.0f - Half(b.height), "boss moved vertically to y %g before settling",
-              b.y);
+        CHECK(f, b.y == 540.0f - Half(b.height), "boss moved vertically to y %g before settling", b.y);
     else if (b.height <= 780)
         CHECK(f, 147.0f <= b.y && b.y <= static_cast<float>(933 - b.height),
               "boss patrol out of bounds at y %g", b.y);
@@ -211,13 +205,11 @@ void CheckShots(const FrameFacts& f)
         const PlayerShot& s = playerShots[i];
         CHECK(f, s.active == 0 || s.active == 1, "player shot %d active %d", i, s.active);
         CHECK(f, s.hit.r == 10.0f, "player shot %d radius %g", i, s.hit.r);
-        CHECK(f, ShotSpeed(s) != 0.0f, "player shot %d picture %d is none of its kinds", i,
-              s.image);
+        CHECK(f, ShotSpeed(s) != 0.0f, "player shot %d picture %d is none of its kinds", i, s.image);
         if (s.active != 1)
             continue;
         CHECK(f, s.hit.cx == s.x + 22.0f && s.hit.cy == s.y + 16.0f,
-              "player shot %d at (%g, %g) with its hit circle at (%g, %g)", i, s.x, s.y, s.hit.cx,
-              s.hit.cy);
+              "player shot %d at (%g, %g) with its hit circle at (%g, %g)", i, s.x, s.y, s.hit.cx, s.hit.cy);
         // Fired from the ship's nose, inside the ship's area.
         CHECK(f, 166.0f <= s.y && s.y <= 882.0f && s.x >= 138.0f,
               "player shot %d where no ship can fire it: (%g, %g)", i, s.x, s.y);
@@ -233,8 +225,7 @@ void CheckShots(const FrameFacts& f)
         if (s.active != 1)
             continue;
         CHECK(f, s.hit.cx == s.x && s.hit.cy == s.y,
-              "boss shot %d at (%g, %g) with its hit circle at (%g, %g)", i, s.x, s.y, s.hit.cx,
-              s.hit.cy);
+              "boss shot %d at (%g, %g) with its hit circle at (%g, %g)", i, s.x, s.y, s.hit.cx, s.hit.cy);
         CHECK(f, 45.0f <= s.x && s.x <= 1920.0f + static_cast<float>(s.width),
               "boss shot %d in flight at x %g", i, s.x);
     }
@@ -250,23 +241,20 @@ void CheckCounts(const FrameFacts& f)
     CHECK(f, 0 <= m.kills && m.kills <= 25, "total kills %d", m.kills);
     // The total is summed at the start of an update: it can only lag.
     CHECK(f, m.kills <= squadKills, "total kills %d above the squads' %d", m.kills, squadKills);
-    CHECK(f, m.warningCount >= 0 && (m.kills >= 25 || m.warningCount == 0),
-          "warning count %d at %d kills", m.warningCount, m.kills);
-    CHECK(f, m.warningX == 0 && m.warningY == 0, "warning moved to (%d, %d)", m.warningX,
-          m.warningY);
+    CHECK(f, m.warningCount >= 0 && (m.kills >= 25 || m.warningCount == 0), "warning count %d at %d kills",
+          m.warningCount, m.kills);
+    CHECK(f, m.warningX == 0 && m.warningY == 0, "warning moved to (%d, %d)", m.warningX, m.warningY);
     // One point per instance that gets through, 25 instances at most.
-    CHECK(f, -19 <= endurance.endurance && endurance.endurance <= 6, "endurance %d",
-          endurance.endurance);
-    CHECK(f, result.y == 0.0f && -1920.0f <= result.x && result.x <= 0.0f, "result at (%g, %g)",
-          result.x, result.y);
+    CHECK(f, -19 <= endurance.endurance && endurance.endurance <= 6, "endurance %d", endurance.endurance);
+    CHECK(f, result.y == 0.0f && -1920.0f <= result.x && result.x <= 0.0f, "result at (%g, %g)", result.x,
+          result.y);
     if (!PlayOver())
         CHECK(f, result.x == -1920.0f, "result at x %g while play goes on", result.x);
     CHECK(f, scene == SceneInit || scene == SceneTitle || scene == ScenePlay, "scene %d", scene);
 }
 
 // Two copies of a 1920-wide layer tile the screen exactly.
-void CheckLayer(const FrameFacts& f, const char* name, int x1, int x2, int width, int speed,
-                int span)
+void CheckLayer(const FrameFacts& f, const char* name, int x1, int x2, int width, int speed, int span)
 {
     if (width != span || span % speed != 0)
         return;
@@ -281,8 +269,9 @@ void CheckScreens(const FrameFacts& f)
     CheckLayer(f, "backdrop star layer 1", m.star1X1, m.star1X2, m.star1Width, m.star1Speed, 1920);
     CheckLayer(f, "backdrop star layer 2", m.star2X1, m.star2X2, m.star2Width, m.star2Speed, 1920);
     if (m.cautionHeight == 780)
-        CHECK(f, std::abs(m.cautionY1 - m.cautionY2) == 780 && -630 <= m.cautionY1 &&
-                     m.cautionY1 <= 930 && -630 <= m.cautionY2 && m.cautionY2 <= 930,
+        CHECK(f,
+              std::abs(m.cautionY1 - m.cautionY2) == 780 && -630 <= m.cautionY1 && m.cautionY1 <= 930 &&
+                  -630 <= m.cautionY2 && m.cautionY2 <= 930,
               "caution copies at %d and %d", m.cautionY1, m.cautionY2);
     const Title& t = title;
     CheckLayer(f, "title back layer", t.backX1, t.backX2, t.backWidth, t.backSpeed, 1920);
@@ -307,8 +296,7 @@ void CheckFrozen(const GameRecords& before, const FrameFacts& f)
     CHECK(f, SameBytes(&before.enemy3, &enemy3, sizeof enemy3), "Enemy3 changed");
     CHECK(f, SameBytes(&before.enemy4, &enemy4, sizeof enemy4), "Enemy4 changed");
     CHECK(f, SameBytes(&before.boss, &boss, sizeof boss), "the boss changed");
-    CHECK(f, SameBytes(before.playerShots, playerShots, sizeof playerShots),
-          "a player shot changed");
+    CHECK(f, SameBytes(before.playerShots, playerShots, sizeof playerShots), "a player shot changed");
     CHECK(f, SameBytes(before.bossShots, bossShots, sizeof bossShots), "a boss shot changed");
     CHECK(f, SameBytes(&before.endurance, &endurance, sizeof endurance), "the base changed");
     // The draw step still wraps a copy that the last scroll left exactly
@@ -333,8 +321,7 @@ void CheckFrozen(const GameRecords& before, const FrameFacts& f)
     EnemyManager manager;
     std::memcpy(&manager, &enemyManager, sizeof manager);
     manager.warningCount = before.enemyManager.warningCount;
-    CHECK(f, SameBytes(&before.enemyManager, &manager, sizeof manager),
-          "the enemy manager changed");
+    CHECK(f, SameBytes(&before.enemyManager, &manager, sizeof manager), "the enemy manager changed");
 }
 
 void CheckRunningStep(const GameRecords& b, const FrameFacts& f)
@@ -351,8 +338,7 @@ void CheckRunningStep(const GameRecords& b, const FrameFacts& f)
     const int* before[4] = {&b.enemy1.kills, &b.enemy2.kills, &b.enemy3.kills, &b.enemy4.kills};
     const int* now[4] = {&enemy1.kills, &enemy2.kills, &enemy3.kills, &enemy4.kills};
     for (int s = 0; s < 4; s++)
-        CHECK(f, *now[s] >= *before[s], "Enemy%d kills fell from %d to %d", s + 1, *before[s],
-              *now[s]);
+        CHECK(f, *now[s] >= *before[s], "Enemy%d kills fell from %d to %d", s + 1, *before[s], *now[s]);
     auto hpNeverRises = [&](const char* name, const int* was, const int* is, int count) {
         for (int i = 0; i < count; i++)
             CHECK(f, is[i] <= was[i], "%s[%d] hp rose from %d to %d", name, i, was[i], is[i]);
@@ -378,8 +364,7 @@ void CheckRunningStep(const GameRecords& b, const FrameFacts& f)
                                  (s.image == s.penetrateImage && player.image == player.modeImage2) ||
                                  (s.image == s.missileImage && player.image == player.modeImage3);
         CHECK(f, f.spaceHeld && modeMatches && s.x == player.x + 88.0f && s.y == player.y + 16.0f,
-              "player shot %d appeared at (%g, %g), the ship at (%g, %g)", i, s.x, s.y, player.x,
-              player.y);
+              "player shot %d appeared at (%g, %g), the ship at (%g, %g)", i, s.x, s.y, player.x, player.y);
         fired++;
     }
     CHECK(f, fired <= 1, "%d player shots fired in one frame", fired);
@@ -399,8 +384,8 @@ void CheckRunningStep(const GameRecords& b, const FrameFacts& f)
         const float startX = boss.x + static_cast<float>(s.width);
         const float startY = static_cast<float>(boss.height + s.height) / 2.0f + boss.y;
         CHECK(f, bossShots[0].fireCount % 50 == 0 && s.x == startX && s.y == startY,
-              "boss shot %d appeared at (%g, %g), the boss at (%g, %g), fire count %d", i, s.x,
-              s.y, boss.x, boss.y, bossShots[0].fireCount);
+              "boss shot %d appeared at (%g, %g), the boss at (%g, %g), fire count %d", i, s.x, s.y, boss.x,
+              boss.y, bossShots[0].fireCount);
         started++;
     }
     CHECK(f, started <= 1, "%d boss shots started in one frame", started);
@@ -435,8 +420,8 @@ void CheckStep(const GameRecords& before, const FrameFacts& f)
     if (f.playEndedBefore) {
         CheckFrozen(before, f);
         const float slid = before.result.x + 30.0f;
-        CHECK(f, result.x == (slid >= 0.0f ? 0.0f : slid), "result slid from %g to %g",
-              before.result.x, result.x);
+        CHECK(f, result.x == (slid >= 0.0f ? 0.0f : slid), "result slid from %g to %g", before.result.x,
+              result.x);
         return;
     }
     CheckRunningStep(before, f);

@@ -8,12 +8,12 @@
 
 // What the driver knows about the frame just run.
 struct FrameFacts {
-    long frame;           // shown frames so far, this one included
-    long game;            // games started so far, this one included
-    int sceneBefore;      // the scene the frame started in
-    bool playEndedBefore; // it started in play with play already over
+    long frame;            // shown frames so far, this one included
+    long game;             // games started so far, this one included
+    int sceneBefore;       // the scene the frame started in
+    bool playEndedBefore;  // it started in play with play already over
     bool spaceHeld;
-    long playFrames;      // play frames of this game, this one included
+    long playFrames;  // play frames of this game, this one included
 };
 
 // Rules about the state the frame left.

@@ -15,8 +15,8 @@ void RandomPilot::newGame()
 // Keys the title ignores (Esc, arrows, fire, modes), held at random.
 void RandomPilot::titleNoise()
 {
-    static const int keys[] = {Key::Esc, Key::Up,    Key::Down, Key::Left, Key::Right,
-                               Key::Space, Key::Z, Key::X,    Key::C};
+    static const int keys[] = {Key::Esc,   Key::Up, Key::Down, Key::Left, Key::Right,
+                               Key::Space, Key::Z,  Key::X,    Key::C};
     for (int key : keys)
         if (dice.chance(5))
             headlessKit.hold(key);
@@ -29,8 +29,8 @@ void RandomPilot::pickStretch()
     stretch = 1 + (dice.chance(90) ? dice.below(90) : dice.below(600));
     for (bool& held : pilot.held)
         held = false;
-    static const int playKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Z,
-                                   Key::X,  Key::C,    Key::Space, Key::End, Key::Enter};
+    static const int playKeys[] = {Key::Up, Key::Down, Key::Left,  Key::Right, Key::Z,
+                                   Key::X,  Key::C,    Key::Space, Key::End,   Key::Enter};
     for (int key : playKeys)
         pilot.held[key] = dice.chance(30);
     static const int modes[] = {Key::Z, Key::X, Key::C};

@@ -119,8 +119,7 @@ int main(int argc, char** argv)
             pilot.stats.games++;
             playFramesThisGame = 0;
         }
-        const bool endedBefore = sceneBefore == ScenePlay &&
-                                 PlayHasEnded(player, boss, endurance);
+        const bool endedBefore = sceneBefore == ScenePlay && PlayHasEnded(player, boss, endurance);
         const bool bossPhaseBefore = enemyManager.kills >= BossPhaseKills;
         const bool bossHeldBefore = BossHoldsItsColumn(boss);
         pilot.chooseKeys();
@@ -140,8 +139,8 @@ int main(int argc, char** argv)
             SoakFail(facts, "no allocation after start-up", "%ld heap allocations in this frame",
                      HeapAllocations() - allocationsAtStart);
         if (kit.frames != frame || kit.ended)
-            SoakFail(facts, "one shown frame per iteration", "the kit shows %ld frames%s",
-                     kit.frames, kit.ended ? " and has ended" : "");
+            SoakFail(facts, "one shown frame per iteration", "the kit shows %ld frames%s", kit.frames,
+                     kit.ended ? " and has ended" : "");
         CheckState(facts);
         if (!newGame)
             CheckStep(before, facts);
@@ -161,23 +160,26 @@ int main(int argc, char** argv)
         s.mostBossShots = bs > s.mostBossShots ? bs : s.mostBossShots;
     }
 
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Stats& s = pilot.stats;
-    std::printf("soak: %ld frames in %.1f s (%.1f us a frame), seed %llu, every rule held, "
-                "no allocation\n",
-                options.frames, seconds, seconds * 1e6 / static_cast<double>(options.frames),
-                static_cast<unsigned long long>(options.seed));
-    std::printf("  %ld games: %ld lost by lives, %ld by endurance, %ld won against the boss, "
-                "%ld left with Esc during play\n",
-                s.games, s.lostByLives, s.lostByEndurance, s.wonAgainstBoss, s.quitWithEsc);
-    std::printf("  frames: %ld title, %ld play, %ld result; boss phase reached %ld times, "
-                "boss arrived %ld times\n",
-                s.titleFrames, s.playFrames, s.resultFrames, s.bossPhases, s.bossArrivals);
-    std::printf("  most shots in flight: %d player, %d boss; penetrating shots past the edge "
-                "in %ld frames\n",
-                s.mostPlayerShots, s.mostBossShots, s.penetratePastEdge);
-    std::printf("  games ended below 0: boss hp %ld, lives %ld, endurance %ld\n",
-                s.bossBelowZero, s.lifeBelowZero, s.enduranceBelowZero);
+    std::printf(
+        "soak: %ld frames in %.1f s (%.1f us a frame), seed %llu, every rule held, "
+        "no allocation\n",
+        options.frames, seconds, seconds * 1e6 / static_cast<double>(options.frames),
+        static_cast<unsigned long long>(options.seed));
+    std::printf(
+        "  %ld games: %ld lost by lives, %ld by endurance, %ld won against the boss, "
+        "%ld left with Esc during play\n",
+        s.games, s.lostByLives, s.lostByEndurance, s.wonAgainstBoss, s.quitWithEsc);
+    std::printf(
+        "  frames: %ld title, %ld play, %ld result; boss phase reached %ld times, "
+        "boss arrived %ld times\n",
+        s.titleFrames, s.playFrames, s.resultFrames, s.bossPhases, s.bossArrivals);
+    std::printf(
+        "  most shots in flight: %d player, %d boss; penetrating shots past the edge "
+        "in %ld frames\n",
+        s.mostPlayerShots, s.mostBossShots, s.penetratePastEdge);
+    std::printf("  games ended below 0: boss hp %ld, lives %ld, endurance %ld\n", s.bossBelowZero,
+                s.lifeBelowZero, s.enduranceBelowZero);
     return 0;
 }

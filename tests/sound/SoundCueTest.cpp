@@ -37,9 +37,8 @@ protected:
     // as the state of the frame before, as if the last frame had left them.
     static void rehear()
     {
-        sounds.last = Hear(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player,
-                           enemy1, enemy2, enemy3, enemy4, enemyManager, boss, bossShots,
-                           endurance);
+        sounds.last = Hear(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
+                           enemy3, enemy4, enemyManager, boss, bossShots, endurance);
     }
 
     // The effects of the next shown frame, with these keys held.
@@ -64,10 +63,7 @@ protected:
     }
 
     // An unreleased instance (it stays where it is put) on the ship.
-    static void ramShip()
-    {
-        place(enemy1, 3, player.hit.cx, player.hit.cy);
-    }
+    static void ramShip() { place(enemy1, 3, player.hit.cx, player.hit.cy); }
 };
 
 TEST_F(SoundCueTest, EveryEventOfAFrameGivesItsEffectOnce)
@@ -107,7 +103,9 @@ TEST_F(SoundCueTest, EveryEventOfAFrameGivesItsEffectOnce)
          {},
          {"sound/EnemyDestroyed.wav"}},
         {"an enemy rams the ship", ramShip, {}, {"sound/EnemyDestroyed.wav", "sound/ShipHit.wav"}},
-        {"an enemy reaches the base", [] { place(enemy1, 3, 40.0f, 500.0f); }, {},
+        {"an enemy reaches the base",
+         [] { place(enemy1, 3, 40.0f, 500.0f); },
+         {},
          {"sound/EnemyDestroyed.wav", "sound/BaseHit.wav"}},
         {"a boss shot hits the ship",
          [] {
@@ -146,15 +144,16 @@ TEST_F(SoundCueTest, EveryEventOfAFrameGivesItsEffectOnce)
          {},
          {"sound/BossShot.wav"}},
         {"the boss's fire is not heard before it holds its column",
-         [] { bossShots[0].fireCount = BossFireInterval - 1; }, {}, {}},
+         [] { bossShots[0].fireCount = BossFireInterval - 1; },
+         {},
+         {}},
         {"several events together",
          [] {
              ramShip();
              place(enemy2, 7, 40.0f, 500.0f);
          },
          {Key::Space},
-         {"sound/ShotRapid.wav", "sound/EnemyDestroyed.wav", "sound/ShipHit.wav",
-          "sound/BaseHit.wav"}},
+         {"sound/ShotRapid.wav", "sound/EnemyDestroyed.wav", "sound/ShipHit.wav", "sound/BaseHit.wav"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,26 +239,34 @@ TEST_F(SoundCueTest, TheEndOfPlayChoosesTheSting)
         const char* sting;
     };
     const Case cases[] = {
-        {"the boss falls", [] {
+        {"the boss falls",
+         [] {
              holdBoss(300.0f);
              boss.hp = 1;
              shoot(0, &PlayerShot::rapidImage, 1340.0f, 430.0f);
-         }, "sound/WonSting.ogg"},
-        {"the last life goes", [] {
+         },
+         "sound/WonSting.ogg"},
+        {"the last life goes",
+         [] {
              player.life = 1;
              ramShip();
-         }, "sound/LostSting.ogg"},
-        {"the base falls", [] {
+         },
+         "sound/LostSting.ogg"},
+        {"the base falls",
+         [] {
              endurance.endurance = 1;
              place(enemy1, 3, 40.0f, 500.0f);
-         }, "sound/LostSting.ogg"},
-        {"the boss falls as the last life goes", [] {
+         },
+         "sound/LostSting.ogg"},
+        {"the boss falls as the last life goes",
+         [] {
              holdBoss(300.0f);
              boss.hp = 1;
              shoot(0, &PlayerShot::rapidImage, 1340.0f, 430.0f);
              player.life = 1;
              ramShip();
-         }, "sound/LostSting.ogg"},
+         },
+         "sound/LostSting.ogg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,8 +342,8 @@ TEST_F(SoundCueTest, ListeningLeavesEveryRecordAsItWas)
         frame({keys[i % 6], Key::Space});
         const std::string before = bytes();
         const size_t randomCalls = kit.randomCalls.size();
-        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1,
-                      enemy2, enemy3, enemy4, enemyManager, boss, bossShots, endurance);
+        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
+                      enemy3, enemy4, enemyManager, boss, bossShots, endurance);
         ASSERT_EQ(bytes(), before) << "frame " << i;
         ASSERT_EQ(kit.randomCalls.size(), randomCalls);
     }

@@ -83,8 +83,7 @@ bool ReadVorbisHeader(const std::vector<uint8_t>& bytes, int* channels, int* rat
     if (bytes.size() < 58 || std::memcmp(bytes.data(), "OggS", 4) != 0)
         return false;
     const size_t packet = 27 + bytes[26];
-    if (bytes.size() < packet + 16 || bytes[packet] != 1 ||
-        std::memcmp(&bytes[packet + 1], "vorbis", 6) != 0)
+    if (bytes.size() < packet + 16 || bytes[packet] != 1 || std::memcmp(&bytes[packet + 1], "vorbis", 6) != 0)
         return false;
     *channels = bytes[packet + 11];
     *rate = static_cast<int>(Le32(&bytes[packet + 12]));
@@ -125,11 +124,11 @@ struct MusicLength {
     long frames;
 };
 constexpr MusicLength MusicLengths[] = {
-    {"sound/TitleTheme.ogg", 846720},   // 32 beats at 100 a minute
-    {"sound/PlayTheme.ogg", 1354752},   // 64 beats at 125
-    {"sound/BossTheme.ogg", 1128960},   // 64 beats at 150
-    {"sound/WonSting.ogg", 264600},     // 8 beats and 4 of tail at 120
-    {"sound/LostSting.ogg", 317520},    // 8 beats and 4 of tail at 100
+    {"sound/TitleTheme.ogg", 846720},  // 32 beats at 100 a minute
+    {"sound/PlayTheme.ogg", 1354752},  // 64 beats at 125
+    {"sound/BossTheme.ogg", 1128960},  // 64 beats at 150
+    {"sound/WonSting.ogg", 264600},    // 8 beats and 4 of tail at 120
+    {"sound/LostSting.ogg", 317520},   // 8 beats and 4 of tail at 100
 };
 
 // SDL2_mixer with the dummy driver at exactly the files' own format, so a

@@ -100,11 +100,15 @@ protected:
     {
         const Picture ship = LoadPicture(img("PlayerMode1.png"));
         bool held = false;
-        shootUntil(10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        shootUntil(
+            10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
-        holdUntil("Return", 5.0, [&](const Shot& s) {
-            return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
-        }, &held);
+        holdUntil(
+            "Return", 5.0,
+            [&](const Shot& s) {
+                return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
+            },
+            &held);
         ASSERT_TRUE(held) << "play did not start";
     }
 
@@ -115,11 +119,14 @@ protected:
         Shot last = screenshot();
         int changes = 0;
         bool held = false;
-        shootUntil(5.0, [&](const Shot& s) {
-            changes += s.rgb != last.rgb;
-            last = s;
-            return changes >= count;
-        }, &held);
+        shootUntil(
+            5.0,
+            [&](const Shot& s) {
+                changes += s.rgb != last.rgb;
+                last = s;
+                return changes >= count;
+            },
+            &held);
         EXPECT_TRUE(held) << "the game showed no new frames";
     }
 
@@ -134,10 +141,14 @@ protected:
         *pressedAt = FileSize(output);
         xdotool({"keydown", "space"});
         bool held = false;
-        shootUntil(5.0, [&](const Shot& s) {
-            return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
-                               ShipStartY + 16, 0.9).has_value();
-        }, &held);
+        shootUntil(
+            5.0,
+            [&](const Shot& s) {
+                return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
+                                   ShipStartY + 16, 0.9)
+                    .has_value();
+            },
+            &held);
         EXPECT_TRUE(held) << "Space fired no shot";
         *from = FileSize(output);
         EXPECT_TRUE(awaitOutput(*from + BytesPerSecond / 2));
@@ -195,12 +206,17 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     ASSERT_NO_FATAL_FAILURE(startPlay());
     const Picture rapid = LoadPicture(img("RapidShot.png"));
     bool held = false;
-    holdUntil("space", 5.0, [&](const Shot& s) {
-        return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width, ShipStartY + 16,
-                           0.9).has_value();
-    }, &held);
+    holdUntil(
+        "space", 5.0,
+        [&](const Shot& s) {
+            return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
+                               ShipStartY + 16, 0.9)
+                .has_value();
+        },
+        &held);
     EXPECT_TRUE(held) << "Space fired no shot";
-    holdUntil("Escape", 5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    holdUntil(
+        "Escape", 5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << "no title after Esc";
     const std::string errors = gameStderr();
     EXPECT_EQ(CountLines(errors, "without sound"), 1) << errors;

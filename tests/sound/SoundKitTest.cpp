@@ -83,8 +83,8 @@ protected:
 
 TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
 {
-    const MusicHandle theme =
-        LoadMusic((std::string(LANEWARDEN_SOURCE_DIR) + "/sound/TitleTheme.ogg").c_str());
+    const MusicHandle theme = LoadMusic(
+        (std::string(LANEWARDEN_SOURCE_DIR) + "/sound/TitleTheme.ogg").c_str());
     PlayMusic(theme, true, 0);
     // A second and a half of play: the device opens after the first frame.
     ASSERT_TRUE(flipUntilOutput(BytesPerSecond * 3 / 2)) << "the audio device wrote nothing";

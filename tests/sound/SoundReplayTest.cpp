@@ -60,7 +60,8 @@ std::string Dump(bool listen, long frames)
 
     // The replay tool's writer wants a FILE: a file of this test's own.
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
-        ("lanewarden-sound-replay-" + std::to_string(std::random_device{}()) + ".txt");
+                                       ("lanewarden-sound-replay-" + std::to_string(std::random_device{}()) +
+                                        ".txt");
     FILE* out = std::fopen(path.string().c_str(), "wb");
     if (!out)
         return "";
@@ -76,15 +77,15 @@ std::string Dump(bool listen, long frames)
             while (headlessKit.frames == shown && PumpMessages() == 0) {
                 switch (scene) {
                 case SceneInit:
-                    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                                  playerShots, bossShots, collision, title, endurance, result);
+                    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
+                                  bossShots, collision, title, endurance, result);
                     break;
                 case SceneTitle:
                     StepSceneTitle(title);
                     break;
                 case ScenePlay:
-                    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                                  playerShots, bossShots, collision, endurance, result);
+                    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
+                                  bossShots, collision, endurance, result);
                     break;
                 default:
                     break;
@@ -108,7 +109,7 @@ TEST(SoundReplayTest, PlayIsTheSameFrameByFrameWithSoundAndWithout)
     const long frames = 3000;
     const std::string without = Dump(false, frames);
     const std::string with = Dump(true, frames);
-    EXPECT_EQ(headlessSound.calls.size(), 0u);  // nothing recorded in this mode...
+    EXPECT_EQ(headlessSound.calls.size(), 0u);   // nothing recorded in this mode...
     EXPECT_GT(headlessSound.effectsPlayed, 50);  // ...but the game was heard
     ASSERT_FALSE(without.empty());
     if (with != without) {

@@ -79,11 +79,21 @@ inline std::string MakePng(int width, int height, const Look& look)
     // One pixel's samples, before packing.
     std::vector<int> samples;
     switch (look.colourType) {
-    case 0: samples = {look.r}; break;
-    case 2: samples = {look.r, look.g, look.b}; break;
-    case 3: samples = {0}; break;  // palette entry 0
-    case 4: samples = {look.r, look.a}; break;
-    default: samples = {look.r, look.g, look.b, look.a}; break;
+    case 0:
+        samples = {look.r};
+        break;
+    case 2:
+        samples = {look.r, look.g, look.b};
+        break;
+    case 3:
+        samples = {0};
+        break;  // palette entry 0
+    case 4:
+        samples = {look.r, look.a};
+        break;
+    default:
+        samples = {look.r, look.g, look.b, look.a};
+        break;
     }
     auto row = [&](int pixels) {
         std::string bytes(1, '\0');  // filter: none
@@ -132,7 +142,8 @@ inline std::string MakePng(int width, int height, const Look& look)
                static_cast<char>(look.interlaced ? 1 : 0)};
     std::string png = std::string(PngSignature, 8) + Chunk("IHDR", header);
     if (look.colourType == 3) {
-        png += Chunk("PLTE", {static_cast<char>(look.r), static_cast<char>(look.g), static_cast<char>(look.b)});
+        png += Chunk("PLTE",
+                     {static_cast<char>(look.r), static_cast<char>(look.g), static_cast<char>(look.b)});
         if (look.a != 0xFF)
             png += Chunk("tRNS", std::string(1, static_cast<char>(look.a)));
     }
@@ -248,12 +259,12 @@ inline const std::vector<PictureCase>& Cases()
         {"PaletteFourBitClear", Good({3, 4, false, 0xCC, 0x33, 0x66, 0x00}), "", 0x323232},
         {"Interlaced", Good({6, 8, true}), "", 0x3366CC},
         // Refused before any pixel is decoded.
-        {"Missing", [](const std::string&, int, int) { return std::string(); },
-         "No such file or directory"},
+        {"Missing", [](const std::string&, int, int) { return std::string(); }, "No such file or directory"},
         {"ZeroBytes", Bytes([](int, int) { return std::string(); }), "empty file"},
         {"Text", Bytes([](int, int) { return std::string("just some text\n"); }), "not a PNG file"},
-        {"JpegNamedPng",
-         Bytes([](int, int) { return std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20); }),
+        {"JpegNamedPng", Bytes([](int, int) {
+             return std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20);
+         }),
          "a JPEG file, not a PNG"},
         {"GifNamedPng", Bytes([](int, int) { return std::string("GIF89a\x01\0\x01\0\x80\0\0", 13); }),
          "a GIF file, not a PNG"},

@@ -122,7 +122,7 @@ void Evade(HeadlessKit& kit, Pilot& p)
 {
     Target now[TargetCount];
     CollectTargets(now);
-    Target (&last)[TargetCount] = p.last;
+    Target(&last)[TargetCount] = p.last;
     if (!p.seenField)
         std::copy(std::begin(now), std::end(now), std::begin(last));
     p.seenField = true;
@@ -147,11 +147,9 @@ void Evade(HeadlessKit& kit, Pilot& p)
         float room = 1e9f;
         for (int k = 1; k <= 12; k++) {
             const float sx = std::clamp(player.hit.cx + m.dx * static_cast<float>(k),
-                                        PlayerMinX + PlayerHitOffsetX,
-                                        PlayerMaxX + PlayerHitOffsetX);
+                                        PlayerMinX + PlayerHitOffsetX, PlayerMaxX + PlayerHitOffsetX);
             const float sy = std::clamp(player.hit.cy + m.dy * static_cast<float>(k),
-                                        PlayerMinY + PlayerHitOffsetY,
-                                        PlayerMaxY + PlayerHitOffsetY);
+                                        PlayerMinY + PlayerHitOffsetY, PlayerMaxY + PlayerHitOffsetY);
             for (int i = 0; i < TargetCount; i++) {
                 if (now[i].hp <= 0)
                     continue;

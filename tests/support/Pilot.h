@@ -55,8 +55,8 @@ struct Pilot {
 
     // What the last frames left, for the styles that need it.
     int lastScene = -1;
-    long sceneFrames = 0;  // frames of the current scene
-    long endedFrames = 0;  // frames since play ended
+    long sceneFrames = 0;    // frames of the current scene
+    long endedFrames = 0;    // frames since play ended
     bool seenField = false;  // `last` holds the previous frame's instances
     Target last[TargetCount] = {};
 };

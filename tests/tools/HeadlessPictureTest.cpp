@@ -47,8 +47,7 @@ protected:
     }
 };
 
-class HeadlessPictureFileTest : public HeadlessPictureTest,
-                                public ::testing::WithParamInterface<size_t> {};
+class HeadlessPictureFileTest : public HeadlessPictureTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(HeadlessPictureFileTest, LoadsAtItsSizeOrIsOneLineAndZeroByZero)
 {
@@ -76,8 +75,8 @@ TEST_P(HeadlessPictureFileTest, LoadsAtItsSizeOrIsOneLineAndZeroByZero)
     } else {
         EXPECT_EQ(width, 0);
         EXPECT_EQ(height, 0);
-        EXPECT_EQ(headlessKit.pictureErrors,
-                  std::vector<std::string>{"picture \"img/" + name + "\" (" + path + ") not loaded: " + c.reason});
+        EXPECT_EQ(headlessKit.pictureErrors, std::vector<std::string>{"picture \"img/" + name + "\" (" +
+                                                                      path + ") not loaded: " + c.reason});
         EXPECT_EQ(unreadable, std::vector<std::string>{dir.string() + "/" + name});
     }
 }

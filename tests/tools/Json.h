@@ -13,7 +13,7 @@ struct Json {
     bool boolean = false;
     double number = 0.0;
     std::string text;
-    std::vector<Json> items;                            // Array
+    std::vector<Json> items;  // Array
     // Object: its members' names and values, side by side in the order
     // written. (Not pairs: a pair holding a Json inside Json's own
     // definition is an incomplete type, which clang refuses.)

@@ -60,15 +60,14 @@ protected:
 
     // Runs the runner with these arguments, in `cwd` if given; as the
     // unprivileged user "nobody" when asked and the tests run as root.
-    Outcome run(const std::vector<std::string>& args, const std::string& cwd = "",
-                bool asAnotherUser = false)
+    Outcome run(const std::vector<std::string>& args, const std::string& cwd = "", bool asAnotherUser = false)
     {
         const std::string outPath = (dir / "stdout").string();
         const std::string errPath = (dir / "stderr").string();
         std::vector<std::string> all = {LANEWARDEN_REPLAY};
         if (asAnotherUser && geteuid() == 0)
-            all.insert(all.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                     "--clear-groups", "--"});
+            all.insert(all.begin(),
+                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         argv.reserve(all.size() + 1);
@@ -78,10 +77,8 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (!cwd.empty())
             posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         pid_t pid = 0;
@@ -140,14 +137,12 @@ TEST_F(ReplayTest, AScriptedGameShowsItsKeysFrameByFrame)
 
     for (int k = 1; k <= 22; k++)
         EXPECT_EQ(at(k)["frame"].number, k);
-    const std::vector<std::string> fields = {
-        "frame",     "scene",      "player", "kills",    "squadKills", "endurance", "boss",
-        "enemies",   "playerShots", "bossShots", "resultX"};
+    const std::vector<std::string> fields = {"frame",       "scene",     "player", "kills",
+                                             "squadKills",  "endurance", "boss",   "enemies",
+                                             "playerShots", "bossShots", "resultX"};
     EXPECT_EQ(at(1).names(), fields);
-    EXPECT_EQ(at(1)["player"].names(),
-              (std::vector<std::string>{"x", "y", "life", "mode", "fireWait"}));
-    EXPECT_EQ(at(1)["boss"].names(),
-              (std::vector<std::string>{"x", "y", "hp", "settle", "damaged"}));
+    EXPECT_EQ(at(1)["player"].names(), (std::vector<std::string>{"x", "y", "life", "mode", "fireWait"}));
+    EXPECT_EQ(at(1)["boss"].names(), (std::vector<std::string>{"x", "y", "hp", "settle", "damaged"}));
     ASSERT_EQ(at(1)["enemies"].items.size(), 4u);
     EXPECT_EQ(at(1)["enemies"][0].items.size(), 7u);
     EXPECT_EQ(at(1)["enemies"][1].items.size(), 8u);
@@ -206,7 +201,7 @@ TEST_F(ReplayTest, EndOnTheTitleStopsTheRunAfterThatFramesLine)
         int lastScene;
     } cases[] = {
         {"3 End\n", 3, 1},
-        {"2 Enter End\n", 2, 2},  // both in one title frame: play, then the end
+        {"2 Enter End\n", 2, 2},      // both in one title frame: play, then the end
         {"1 Enter\n2 End\n", 40, 2},  // End means nothing in play
     };
     for (const Case& c : cases) {
@@ -225,8 +220,8 @@ TEST_F(ReplayTest, TheKthRandomCallAnswersTheKthNumberModuloItsRange)
     // Each reset asks RandomUpTo(1) seven times (the start directions),
     // then RandomUpTo(700) five times (the dodgers' lanes).
     const std::string keys = file("keys.txt", "1 Enter\n");
-    const Outcome up = run({"--keys", keys, "--random", file("r1.txt", "5 3"), "--frames", "2",
-                        "--img", img});
+    const Outcome up = run(
+        {"--keys", keys, "--random", file("r1.txt", "5 3"), "--frames", "2", "--img", img});
     ASSERT_EQ(up.status, 0) << up.err;
     const std::vector<Json> f = frames(up.out);
     ASSERT_EQ(f.size(), 2u);
@@ -237,8 +232,8 @@ TEST_F(ReplayTest, TheKthRandomCallAnswersTheKthNumberModuloItsRange)
     // Every direction answer is odd: Enemy1 instance 6 (call 5) flies up.
     EXPECT_EQ(f[1]["enemies"][0][6]["y"].number, 882 - 7);
 
-    const Outcome down = run({"--keys", keys, "--random", file("r2.txt", "4\n3\n"), "--frames", "2",
-                          "--img", img});
+    const Outcome down = run(
+        {"--keys", keys, "--random", file("r2.txt", "4\n3\n"), "--frames", "2", "--img", img});
     ASSERT_EQ(down.status, 0) << down.err;
     EXPECT_EQ(frames(down.out)[1]["enemies"][0][6]["y"].number, 882 + 7);
 }
@@ -371,8 +366,8 @@ TEST_F(ReplayTest, ABrokenPictureIsOneLineAndPlaysOnAtZeroByZero)
             EXPECT_EQ(r.err, "");
             EXPECT_TRUE(r.out == real.out);
         } else {
-            EXPECT_EQ(r.err, "lanewarden-replay: picture \"img/Boss.png\" (" + boss + ") not loaded: " +
-                                 c.reason + "\n");
+            EXPECT_EQ(r.err, "lanewarden-replay: picture \"img/Boss.png\" (" + boss +
+                                 ") not loaded: " + c.reason + "\n");
             EXPECT_TRUE(r.out == missing.out);
         }
     }
@@ -404,7 +399,9 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         {"negative frames", {"--frames", "-1"}, "'-1'"},
         {"frames too large", {"--frames", "99999999999999999999"}, "99999999999999999999"},
         {"missing key file", {"--keys", "@none"}, "cannot read"},
-        {"unknown key", {"--keys", "@keys.txt=1\n# comment\n4 Enter Jump\n"}, "keys.txt:3: unknown key 'Jump'"},
+        {"unknown key",
+         {"--keys", "@keys.txt=1\n# comment\n4 Enter Jump\n"},
+         "keys.txt:3: unknown key 'Jump'"},
         {"key name in the wrong case", {"--keys", "@keys.txt=2 enter\n"}, "keys.txt:1: unknown key 'enter'"},
         {"line without a frame", {"--keys", "@keys.txt=1\nEnter\n"}, "keys.txt:2:"},
         {"frame 0", {"--keys", "@keys.txt=0 Enter\n"}, "keys.txt:1:"},
@@ -424,14 +421,19 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         {"empty dump name", {"--dump", ""}, "--dump needs a file name"},
         // Bad input is quoted short, with control bytes escaped: a NUL does
         // not end the line, escapes never reach the terminal.
-        {"NUL and escapes in a key", {"--keys", "@keys.txt=1 Jump\0\x1b[2J\x1b]0;title\x07 Enter\n"s},
+        {"NUL and escapes in a key",
+         {"--keys", "@keys.txt=1 Jump\0\x1b[2J\x1b]0;title\x07 Enter\n"s},
          "keys.txt:1: unknown key 'Jump\\x00\\x1b[2J\\x1b]0;title\\x07' (keys:"},
         {"escape in an option's value", {"--frames", "1\x1b[31m"}, "not '1\\x1b[31m'"},
-        {"terminal controls beyond ASCII", {"--frames", "\xc2\x9b" "2J\xe2\x80\xaeok\xff"},
+        {"terminal controls beyond ASCII",
+         {"--frames",
+          "\xc2\x9b"
+          "2J\xe2\x80\xaeok\xff"},
          "not '\\u009b2J\\u202eok\\xff'"},
-        {"a 5 MB word", {"--random", "@random.txt=1 " + std::string(5000000, '7') + "\n"},
+        {"a 5 MB word",
+         {"--random", "@random.txt=1 " + std::string(5000000, '7') + "\n"},
          "random.txt:1: '7777777777777777777777777777777777777777'... (5000000 bytes) is not"},
-        {"control bytes in a file name", {"--keys", "@no\nne\x1b[0m"}, "cannot read " },
+        {"control bytes in a file name", {"--keys", "@no\nne\x1b[0m"}, "cannot read "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,9 +465,9 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // exactly one line
         EXPECT_LT(r.err.size(), 400u);
-        EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1,
-                                 [](char b) { return (b >= 0 && b < 0x20) || b == 0x7F; }))
-            << r.err;
+        EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1, [](char b) {
+            return (b >= 0 && b < 0x20) || b == 0x7F;
+        })) << r.err;
         EXPECT_EQ(r.err.rfind("lanewarden-replay: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "dump.json"));

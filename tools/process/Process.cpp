@@ -247,9 +247,9 @@ bool StartXvfb(XServer* server, int width, int height, std::string* error)
         return false;
     }
     SpawnOptions o;
-    o.argv = {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-              std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-              "-noreset"};
+    o.argv = {xvfb,        "-displayfd", std::to_string(ready[1]),
+              "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+              "-nolisten", "tcp",        "-noreset"};
     o.keepFds = {ready[1]};
     o.stdoutPath = "/dev/null";
     o.stderrPath = "/dev/null";

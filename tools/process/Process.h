@@ -11,11 +11,11 @@
 #include <vector>
 
 struct SpawnOptions {
-    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::vector<std::string> argv;                         // argv[0] is the program's path
     std::vector<std::pair<std::string, std::string>> env;  // set over the parent's
     std::vector<std::string> unsetEnv;
-    std::string cwd;         // "" = the parent's
-    int stdoutFd = -1;       // -1 = the parent's
+    std::string cwd;    // "" = the parent's
+    int stdoutFd = -1;  // -1 = the parent's
     int stderrFd = -1;
     std::string stdoutPath;  // used when the fd is -1 and this is not ""
     std::string stderrPath;

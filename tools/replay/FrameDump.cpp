@@ -34,8 +34,7 @@ void WriteSquad(FILE* out, const Squad& squad)
     std::fputc('[', out);
     for (int i = 0; i < Squad::Count; i++)
         std::fprintf(out, "%s{\"x\":%.9g,\"y\":%.9g,\"hp\":%d}", i ? "," : "",
-                     static_cast<double>(squad.x[i]), static_cast<double>(squad.y[i]),
-                     squad.hp[i]);
+                     static_cast<double>(squad.x[i]), static_cast<double>(squad.y[i]), squad.hp[i]);
     std::fputc(']', out);
 }
 
@@ -45,10 +44,10 @@ void WriteFrameLine(FILE* out, long frame)
 {
     std::fprintf(out, "{\"frame\":%ld,\"scene\":%d", frame, scene);
     std::fprintf(out, ",\"player\":{\"x\":%.9g,\"y\":%.9g,\"life\":%d,\"mode\":%d,\"fireWait\":%d}",
-                 static_cast<double>(player.x), static_cast<double>(player.y), player.life,
-                 ModeOf(player), player.fireWait);
-    std::fprintf(out, ",\"kills\":%d,\"squadKills\":[%d,%d,%d,%d]", enemyManager.kills,
-                 enemy1.kills, enemy2.kills, enemy3.kills, enemy4.kills);
+                 static_cast<double>(player.x), static_cast<double>(player.y), player.life, ModeOf(player),
+                 player.fireWait);
+    std::fprintf(out, ",\"kills\":%d,\"squadKills\":[%d,%d,%d,%d]", enemyManager.kills, enemy1.kills,
+                 enemy2.kills, enemy3.kills, enemy4.kills);
     std::fprintf(out, ",\"endurance\":%d", endurance.endurance);
     std::fprintf(out, ",\"boss\":{\"x\":%.9g,\"y\":%.9g,\"hp\":%d,\"settle\":%d,\"damaged\":%s}",
                  static_cast<double>(boss.x), static_cast<double>(boss.y), boss.hp, boss.settle,
@@ -70,8 +69,8 @@ void WriteFrameLine(FILE* out, long frame)
         const PlayerShot& shot = playerShots[i];
         if (shot.active != 1)
             continue;
-        std::fprintf(out, "%s{\"slot\":%d,\"x\":%.9g,\"y\":%.9g,\"kind\":\"%s\"}", first ? "" : ",",
-                     i, static_cast<double>(shot.x), static_cast<double>(shot.y), KindOf(shot));
+        std::fprintf(out, "%s{\"slot\":%d,\"x\":%.9g,\"y\":%.9g,\"kind\":\"%s\"}", first ? "" : ",", i,
+                     static_cast<double>(shot.x), static_cast<double>(shot.y), KindOf(shot));
         first = false;
     }
     std::fputc(']', out);

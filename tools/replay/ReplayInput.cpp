@@ -145,19 +145,24 @@ size_t Utf8At(const std::string& text, size_t at, uint32_t* point)
 bool Hidden(uint32_t p)
 {
     return p < 0x20 || (p >= 0x7F && p < 0xA0) || p == 0x200E || p == 0x200F ||
-           (p >= 0x202A && p <= 0x202E) || (p >= 0x2066 && p <= 0x2069) || p == 0x2028 ||
-           p == 0x2029 || p == 0xFEFF;
+           (p >= 0x202A && p <= 0x202E) || (p >= 0x2066 && p <= 0x2069) || p == 0x2028 || p == 0x2029 ||
+           p == 0xFEFF;
 }
 
 // The usual short escapes, and the backslash that starts them all.
 const char* NamedEscape(uint32_t point)
 {
     switch (point) {
-    case '\\': return "\\\\";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: return nullptr;
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
     }
 }
 
@@ -270,8 +275,7 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
             break;
         case 2: {
             unsigned long long n = 0;
-            if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
-                            &n))
+            if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()), &n))
                 return "--frames needs a whole number of frames, not " + Quoted(value);
             options->frames = static_cast<long>(n);
             break;
@@ -291,8 +295,7 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
     return "";
 }
 
-std::string ParseKeyScript(const std::string& text, const std::string& name,
-                           std::vector<KeyLine>* lines)
+std::string ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyLine>* lines)
 {
     lines->clear();
     const std::vector<std::string> textLines = SplitLines(WithoutMark(text));
@@ -315,8 +318,8 @@ std::string ParseKeyScript(const std::string& text, const std::string& name,
         for (size_t w = 1; w < words.size(); w++) {
             const int code = KeyCodeOfName(words[w]);
             if (code < 0)
-                return At(name, lineNumber) + "unknown key " + Quoted(words[w]) + " (keys: " +
-                       KeyNameList() + ")";
+                return At(name, lineNumber) + "unknown key " + Quoted(words[w]) + " (keys: " + KeyNameList() +
+                       ")";
             if (std::find(keyLine.keys.begin(), keyLine.keys.end(), code) == keyLine.keys.end())
                 keyLine.keys.push_back(code);
         }
@@ -335,8 +338,7 @@ std::string ParseRandomNumbers(const std::string& text, const std::string& name,
         for (const std::string& word : SplitWords(WithoutComment(textLines[index]))) {
             unsigned long long n = 0;
             if (!ParseWhole(word, std::numeric_limits<uint32_t>::max(), &n))
-                return At(name, lineNumber) + Quoted(word) +
-                       " is not a whole number from 0 to 4294967295";
+                return At(name, lineNumber) + Quoted(word) + " is not a whole number from 0 to 4294967295";
             numbers->push_back(static_cast<uint32_t>(n));
         }
     }

@@ -28,8 +28,7 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options);
 // A key script: lines "FRAME KEY...", frames from 1 and increasing; blank
 // lines and '#' comments are ignored, and so is a UTF-8 byte order mark at
 // the start. `name` is used in error messages.
-std::string ParseKeyScript(const std::string& text, const std::string& name,
-                           std::vector<KeyLine>* lines);
+std::string ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyLine>* lines);
 
 // Whitespace-separated non-negative integers that fit in 32 bits; '#'
 // comments and a byte order mark as in key scripts.
@@ -51,5 +50,5 @@ std::string ReadWholeFile(const std::string& path, std::string* text);
 
 // The key names a script may use (the kit's KeyNames), by their kit codes.
 int KeyCodeOfName(const std::string& name);  // -1 if unknown
-std::string KeyNameList();                    // "Up Down Left ... End"
+std::string KeyNameList();                   // "Up Down Left ... End"
 extern const char* const ReplayUsage;

@@ -53,7 +53,10 @@ std::vector<std::string> HeadlessKit::readSizes(const std::string& dir)
 
 // --- the kit operations ---
 
-void SetWindowed(bool windowed) { headlessKit.windowed = windowed; }
+void SetWindowed(bool windowed)
+{
+    headlessKit.windowed = windowed;
+}
 
 int InitKit()
 {
@@ -146,8 +149,8 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
     Record(std::move(d));
 }
 
-void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
-                      ImageHandle image, bool transparent, bool, bool)
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, ImageHandle image,
+                      bool transparent, bool, bool)
 {
     DrawCall d;
     d.kind = DrawCall::Rotated;

@@ -57,8 +57,8 @@ struct HeadlessKit {
     // One line for each picture readSizes could not use, in the words the
     // SDL kit uses (without a program's name).
     std::vector<std::string> pictureErrors;
-    std::vector<int> randomCalls;     // the n of every RandomUpTo call (if recorded)
-    long frames = 0;                  // frames shown (flips)
+    std::vector<int> randomCalls;  // the n of every RandomUpTo call (if recorded)
+    long frames = 0;               // frames shown (flips)
     long clears = 0;
     bool initialised = false;
     bool windowed = false;

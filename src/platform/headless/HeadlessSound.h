@@ -10,9 +10,9 @@
 struct SoundCall {
     enum Kind { Effect, Music, FadeOut, Mute };
     Kind kind = Effect;
-    std::string file;  // Effect and Music: the file loaded for the handle
-    bool loop = false;  // Music
-    int fadeMs = 0;     // Music (in) and FadeOut
+    std::string file;    // Effect and Music: the file loaded for the handle
+    bool loop = false;   // Music
+    int fadeMs = 0;      // Music (in) and FadeOut
     bool muted = false;  // Mute
     long frame = 0;      // frames the kit had shown when the call came
 };

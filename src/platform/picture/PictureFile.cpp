@@ -40,8 +40,8 @@ uint32_t Crc32(const unsigned char* p, size_t n)
     for (; n >= 8; n -= 8, p += 8) {
         const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                                  uint32_t(p[3]) << 24);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
     }
     for (; n > 0; n--, p++)
         c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
@@ -296,8 +296,7 @@ PictureFile ReadPictureFile(const std::string& path)
     return picture;
 }
 
-std::string PictureNotLoaded(const std::string& given, const std::string& file,
-                             const std::string& reason)
+std::string PictureNotLoaded(const std::string& given, const std::string& file, const std::string& reason)
 {
     std::error_code error;
     const std::string where = fs::absolute(file, error).lexically_normal().string();

@@ -36,5 +36,4 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
 // The one line, without the program's name, that every kit writes for a
 // picture it cannot use. `given` is the path the game asked for, `file`
 // where it was looked for.
-std::string PictureNotLoaded(const std::string& given, const std::string& file,
-                             const std::string& reason);
+std::string PictureNotLoaded(const std::string& given, const std::string& file, const std::string& reason);

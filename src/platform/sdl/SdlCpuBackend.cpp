@@ -66,8 +66,8 @@ bool MakePictureReady(SdlPicture& picture)
     // Every alpha is 255, so the very same pixels read as XRGB8888, the
     // back buffer's format: drawing copies rows.
     SDL_Surface* pixels = picture.pixels;
-    picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
-                                                       SDL_PIXELFORMAT_RGB888);
+    picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
+                                                       pixels->pitch, SDL_PIXELFORMAT_RGB888);
     return picture.solid != nullptr;
 }
 

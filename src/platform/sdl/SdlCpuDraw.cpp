@@ -60,7 +60,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BlendHalfAvx2(__m2
                                                                             Uint32 fade)
 {
     if (fade != 256)
-        source = _mm256_srli_epi16(_mm256_mullo_epi16(source, _mm256_set1_epi16(static_cast<short>(fade))), 8);
+        source = _mm256_srli_epi16(_mm256_mullo_epi16(source, _mm256_set1_epi16(static_cast<short>(fade))),
+                                   8);
     __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, 0xFF), 0xFF);
     alpha = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
     under = _mm256_srli_epi16(_mm256_mullo_epi16(under, _mm256_sub_epi16(_mm256_set1_epi16(256), alpha)), 8);
@@ -76,10 +77,10 @@ __attribute__((target("avx2"))) int BlendRowAvx2(Uint32* to, const Uint32* from,
         const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
         // Unpacking and packing both work within each 128-bit half, so the
         // pixels come back in their places.
-        const __m256i low =
-            BlendHalfAvx2(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(under, zero), fade);
-        const __m256i high =
-            BlendHalfAvx2(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(under, zero), fade);
+        const __m256i low = BlendHalfAvx2(_mm256_unpacklo_epi8(source, zero),
+                                          _mm256_unpacklo_epi8(under, zero), fade);
+        const __m256i high = BlendHalfAvx2(_mm256_unpackhi_epi8(source, zero),
+                                           _mm256_unpackhi_epi8(under, zero), fade);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_packus_epi16(low, high));
     }
     return i;
@@ -163,8 +164,8 @@ void Fill(const SdlPending& pending, const SDL_Rect& part)
     // Its blend mode may have been set since, for a faded draw.
     SDL_SetSurfaceBlendMode(pending.source, SDL_BLENDMODE_NONE);
     SDL_SetSurfaceAlphaMod(pending.source, 255);
-    SDL_Rect from{pending.sourceX + part.x - pending.rect.x, pending.sourceY + part.y - pending.rect.y, part.w,
-                  part.h};
+    SDL_Rect from{pending.sourceX + part.x - pending.rect.x, pending.sourceY + part.y - pending.rect.y,
+                  part.w, part.h};
     SDL_BlitSurface(pending.source, &from, back, &to);
 }
 
@@ -275,8 +276,8 @@ void SdlCpuFindRuns(SdlPicture& picture)
         }
         picture.rowRuns.push_back(static_cast<Uint32>(picture.runs.size()));
         // A row that is one solid run: bands of them hide what is under.
-        const bool solidRow = picture.rowRuns[y + 1] == picture.rowRuns[y] + 1 &&
-                              picture.runs.back().solid && picture.runs.back().length == pixels->w;
+        const bool solidRow = picture.rowRuns[y + 1] == picture.rowRuns[y] + 1 && picture.runs.back().solid &&
+                              picture.runs.back().length == pixels->w;
         if (!solidRow)
             continue;
         if (!picture.solidBands.empty() && picture.solidBands.back().y + picture.solidBands.back().h == y)
@@ -310,7 +311,8 @@ void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
             else if (run.solid)
                 BlendRow(to + from, row + from, end - from, fade);
             else
-                BlendRow(to + from, picture.blendColours.data() + run.blended + (from - run.x), end - from, fade);
+                BlendRow(to + from, picture.blendColours.data() + run.blended + (from - run.x), end - from,
+                         fade);
         }
     }
 }
@@ -332,7 +334,8 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
     } else {
         // Faded, or transparency off: the decoded pixels as they are.
         source = picture.pixels;
-        SDL_SetSurfaceBlendMode(source, transparent || opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceBlendMode(source,
+                                transparent || opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
     if (picture.opaque && opacity == 255) {
         Note(source, x, y);
@@ -372,8 +375,8 @@ int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long 
             break;
         const Uint8* top = texels + ty * pitch + tx * 4;
         const __m128i above = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), opaque);
-        const __m128i below =
-            _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + pitch)), opaque);
+        const __m128i below = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + pitch)),
+                                           opaque);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(above, below), zero)) == 0xFFFF)
             continue;
         const __m128i fu = _mm_set1_epi16(static_cast<short>(static_cast<Uint32>(u >> 8) & 0xFF));
@@ -383,7 +386,8 @@ int TurnedRunSse2(Uint32* row, int px, int to, long long& u, long long& v, long 
         // t00 * (256 - wu) | t10 * wu, and the same below; then each pair summed.
         const __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(above, zero), byU);
         const __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), byU);
-        const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+        const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)),
+                                            8);
         const __m128i c = _mm_mullo_epi16(rows, byV);
         __m128i colour = _mm_srli_epi16(_mm_add_epi16(c, _mm_unpackhi_epi64(c, c)), 8);
         if (fade != 256)
@@ -438,8 +442,8 @@ void BlendKeptRow(Uint32* to, const Uint32* from, int count)
 
 }  // namespace
 
-void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
-                      double angle, bool transparent, bool flipX, bool flipY, int opacity)
+void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
+                      bool transparent, bool flipX, bool flipY, int opacity)
 {
     // Transparency off (and opaque pictures) use every pixel at full alpha.
     const bool solid = !transparent || picture.opaque;
@@ -460,8 +464,10 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         top = std::min(top, sy);
         bottom = std::max(bottom, sy);
     }
-    const int boxLeft = static_cast<int>(std::floor(left)) - 1, boxTop = static_cast<int>(std::floor(top)) - 1;
-    const int boxRight = static_cast<int>(std::ceil(right)) + 1, boxBottom = static_cast<int>(std::ceil(bottom)) + 1;
+    const int boxLeft = static_cast<int>(std::floor(left)) - 1,
+              boxTop = static_cast<int>(std::floor(top)) - 1;
+    const int boxRight = static_cast<int>(std::ceil(right)) + 1,
+              boxBottom = static_cast<int>(std::ceil(bottom)) + 1;
     const int x0 = std::max(0, boxLeft), y0 = std::max(0, boxTop);
     const int x1 = std::min(back->w, boxRight), y1 = std::min(back->h, boxBottom);
     if (x0 >= x1 || y0 >= y1)
@@ -518,8 +524,10 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
         for (int px = from; px <= to; px++, u += stepU, v += stepV) {
 #if defined(__SSE2__)
             // Inside the picture the vector steps go on as far as they can.
-            px = store ? TurnedRunSse2<true>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha)
-                       : TurnedRunSse2<false>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha);
+            px = store
+                     ? TurnedRunSse2<true>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h, alpha)
+                     : TurnedRunSse2<false>(row, px, to, u, v, stepU, stepV, fade, texels, pitch, w, h,
+                                            alpha);
             if (px > to)
                 break;
 #endif
@@ -558,8 +566,8 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
     // blend what was kept. The box is part of the key, so that even a
     // rounding of its edges that differs with the place gives a new copy.
     if (boxLeft >= 0 && boxTop >= 0 && boxRight <= back->w && boxBottom <= back->h) {
-        const SdlTurnedKey key{scale, angle, cx, cy, fade, solid, flipX, flipY,
-                               x0 - x, y0 - y, x1 - x, y1 - y};
+        const SdlTurnedKey key{scale, angle, cx,     cy,     fade,   solid,
+                               flipX, flipY, x0 - x, y0 - y, x1 - x, y1 - y};
         SdlTurnedCopy& copy = picture.turned;
         const int width = x1 - x0;
         if (!(copy.key == key) || copy.colours.empty()) {

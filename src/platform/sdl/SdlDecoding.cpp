@@ -50,7 +50,8 @@ SDL_Surface* ToArgb(SDL_Surface* decoded)
 {
     if (decoded->format->format != SDL_PIXELFORMAT_ABGR8888)
         return SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, decoded->w, decoded->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, decoded->w, decoded->h, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
     if (!argb)
         return nullptr;
     for (int y = 0; y < decoded->h; y++) {
@@ -88,7 +89,7 @@ void Decode(Job& job)
 
 struct Decoder {
     std::mutex lock;
-    std::condition_variable done;  // a job is done, or a worker ended
+    std::condition_variable done;            // a job is done, or a worker ended
     std::vector<std::unique_ptr<Job>> jobs;  // in the order they are taken
     std::vector<std::thread> workers;
     int running = 0;  // workers not yet ended
@@ -183,7 +184,8 @@ struct Decoder {
 
     bool pending(int picture)
     {
-        return std::any_of(jobs.begin(), jobs.end(), [picture](const auto& job) { return job->picture == picture; });
+        return std::any_of(jobs.begin(), jobs.end(),
+                           [picture](const auto& job) { return job->picture == picture; });
     }
 
     void stop()
@@ -235,7 +237,8 @@ void SdlDecodeNow(const std::vector<int>& pictures)
     auto& jobs = decoder.jobs;
     auto front = jobs.begin();
     for (int picture : pictures) {
-        auto job = std::find_if(front, jobs.end(), [picture](const auto& j) { return j->picture == picture; });
+        auto job = std::find_if(front, jobs.end(),
+                                [picture](const auto& j) { return j->picture == picture; });
         if (job != jobs.end())
             front = std::rotate(front, job, job + 1);
     }

@@ -28,8 +28,7 @@ int SdlDecodeThreads();
 
 // Queues the checked bytes of sdlKit.pictures[picture], read from `file`.
 // `cpuRuns`: also find its runs for the CPU's drawing.
-void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes,
-                    bool cpuRuns);
+void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes, bool cpuRuns);
 // True while the picture is queued or being decoded (what is done is first
 // taken over).
 bool SdlDecodePending(int picture);

@@ -27,8 +27,8 @@ struct SdlDrawBackend {
     // Drawing into the back buffer. Opacity is 1..255.
     void (*clear)();
     void (*drawImage)(SdlPicture& picture, int x, int y, bool transparent, int opacity);
-    void (*drawTurned)(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
-                       double angle, bool transparent, bool flipX, bool flipY, int opacity);
+    void (*drawTurned)(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
+                       bool transparent, bool flipX, bool flipY, int opacity);
     void (*fillBox)(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
     // Draws go to the back buffer from here (the game's SetDrawTargetBack).
     void (*targetBack)();

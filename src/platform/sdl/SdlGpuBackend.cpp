@@ -14,7 +14,8 @@ namespace {
 
 bool Open(const std::string& gpuName)
 {
-    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
+                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlKit.renderer)
         return false;
     SDL_RendererInfo info;
@@ -101,8 +102,8 @@ void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                        static_cast<float>(picture.width * s), static_cast<float>(picture.height * s)};
     const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdlKit.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(sdlKit.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi,
+                      &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void FillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)

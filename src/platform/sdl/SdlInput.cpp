@@ -19,12 +19,10 @@ struct KeyBinding {
     SDL_Scancode scancode;
 };
 constexpr KeyBinding KeyBindings[] = {
-    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN},
-    {Key::Z, SDL_SCANCODE_Z},        {Key::X, SDL_SCANCODE_X},
-    {Key::C, SDL_SCANCODE_C},        {Key::Space, SDL_SCANCODE_SPACE},
-    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},
-    {Key::Right, SDL_SCANCODE_RIGHT}, {Key::End, SDL_SCANCODE_END},
-    {Key::Down, SDL_SCANCODE_DOWN},  {Key::M, SDL_SCANCODE_M},
+    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN}, {Key::Z, SDL_SCANCODE_Z},
+    {Key::X, SDL_SCANCODE_X},        {Key::C, SDL_SCANCODE_C},          {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
+    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},    {Key::M, SDL_SCANCODE_M},
 };
 
 constexpr bool BindsEveryKey()
@@ -46,11 +44,16 @@ struct ButtonBinding {
     SDL_GameControllerButton button;
 };
 constexpr ButtonBinding ButtonBindings[] = {
-    {Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP},       {Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-    {Key::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT},   {Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-    {Key::Space, SDL_CONTROLLER_BUTTON_A},          {Key::Z, SDL_CONTROLLER_BUTTON_X},
-    {Key::X, SDL_CONTROLLER_BUTTON_Y},              {Key::C, SDL_CONTROLLER_BUTTON_B},
-    {Key::Enter, SDL_CONTROLLER_BUTTON_START},      {Key::Esc, SDL_CONTROLLER_BUTTON_BACK},
+    {Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {Key::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {Key::Space, SDL_CONTROLLER_BUTTON_A},
+    {Key::Z, SDL_CONTROLLER_BUTTON_X},
+    {Key::X, SDL_CONTROLLER_BUTTON_Y},
+    {Key::C, SDL_CONTROLLER_BUTTON_B},
+    {Key::Enter, SDL_CONTROLLER_BUTTON_START},
+    {Key::Esc, SDL_CONTROLLER_BUTTON_BACK},
 };
 
 // The left stick holds an arrow once pushed past about a quarter of its
@@ -62,11 +65,16 @@ bool StickHolds(SDL_GameController* controller, int code)
     const int x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
     const int y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
     switch (code) {
-    case Key::Left: return x < -StickDeadZone;
-    case Key::Right: return x > StickDeadZone;
-    case Key::Up: return y < -StickDeadZone;
-    case Key::Down: return y > StickDeadZone;
-    default: return false;
+    case Key::Left:
+        return x < -StickDeadZone;
+    case Key::Right:
+        return x > StickDeadZone;
+    case Key::Up:
+        return y < -StickDeadZone;
+    case Key::Down:
+        return y > StickDeadZone;
+    default:
+        return false;
     }
 }
 
@@ -181,8 +189,9 @@ int RandomUpTo(int n)
     // Seeded once, from the system's entropy and the clock.
     static std::mt19937 generator = [] {
         std::random_device device;
-        std::seed_seq seed{device(), device(),
-                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        std::seed_seq seed{
+            device(), device(),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
         return std::mt19937(seed);
     }();
     if (n <= 0)

@@ -137,8 +137,8 @@ bool SdlProbeCpuDrawing(std::string* glName);
 // The window's size.
 SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
 bool SdlIsFullscreen();
-void SdlSizeWindow();        // back to the fitted size, unless fullscreen
-void SdlToggleFullscreen();  // F11 and Alt+Enter
+void SdlSizeWindow();                          // back to the fitted size, unless fullscreen
+void SdlToggleFullscreen();                    // F11 and Alt+Enter
 SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
 
 // Pacing and the focus pause.
@@ -165,16 +165,16 @@ void SdlCpuClear();
 void SdlCpuFinishClear();  // before the buffer is shown or read
 void SdlCpuFindRuns(SdlPicture& picture);
 void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity);
-void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
-                      double angle, bool transparent, bool flipX, bool flipY, int opacity);
+void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
+                      bool transparent, bool flipX, bool flipY, int opacity);
 void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
 
 // What differs between platforms: one file of these per platform
 // (native/ for desktops, web/ for the browser), chosen by the build files.
 std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
 void SdlWaitUntil(FramePacer::TimePoint deadline);
-void SdlFlipDone();                // the end of every flip; the browser gets its turn
-bool SdlShowCpuFrame();            // shows backSurface itself; false: the window surface does
+void SdlFlipDone();      // the end of every flip; the browser gets its turn
+bool SdlShowCpuFrame();  // shows backSurface itself; false: the window surface does
 
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);

@@ -114,7 +114,7 @@ int Opacity()
 // One draw of the kit operations, as asked.
 struct Draw {
     enum { Image, Turned, Box } kind;
-    int picture;  // Image, Turned
+    int picture;       // Image, Turned
     int x, y, cx, cy;  // Box: x, y up to cx, cy
     double scale, angle;
     bool transparent, flipX, flipY;  // Box: `transparent` is filled
@@ -125,8 +125,8 @@ struct Draw {
 void DrawNow(const Draw& draw)
 {
     if (draw.kind == Draw::Box) {
-        sdlKit.draw->fillBox(SDL_Rect{draw.x, draw.y, draw.cx - draw.x, draw.cy - draw.y}, draw.color & 0xFFFFFF,
-                             draw.opacity, draw.transparent);
+        sdlKit.draw->fillBox(SDL_Rect{draw.x, draw.y, draw.cx - draw.x, draw.cy - draw.y},
+                             draw.color & 0xFFFFFF, draw.opacity, draw.transparent);
         return;
     }
     SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(draw.picture)];
@@ -226,7 +226,8 @@ void GetImageSize(ImageHandle image, int* width, int* height)
 {
     int w = 0, h = 0;
     if (image >= 0 && static_cast<size_t>(image) < sdlKit.pictureOfHandle.size()) {
-        const SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
+        const SdlPicture& picture =
+            sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
         w = picture.width;
         h = picture.height;
     }
@@ -247,8 +248,8 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
 
 // Flips mirror the picture first; (cx, cy) is then a point of the mirrored
 // picture. Positive angles turn clockwise on screen (y points down).
-void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
-                      ImageHandle image, bool transparent, bool flipX, bool flipY)
+void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, ImageHandle image,
+                      bool transparent, bool flipX, bool flipY)
 {
     if (angle == 0.0 && scale == 1.0 && !flipX && !flipY) {
         // Unturned and unscaled: a plain draw, far cheaper.
@@ -259,7 +260,8 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle,
     const int opacity = Opacity();
     if (picture < 0 || opacity <= 0 || !(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle))
         return;
-    DrawOrHold(Draw{Draw::Turned, picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity, 0});
+    DrawOrHold(
+        Draw{Draw::Turned, picture, x, y, cx, cy, scale, angle, transparent, flipX, flipY, opacity, 0});
 }
 
 void SetBlend(int mode, int param)

@@ -180,8 +180,8 @@ bool OpenMixer()
     HushAlsa(true);
     // Signed 16-bit whatever the device, so zero bytes are silence.
     const bool ok = Mix_OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixBufferFrames, nullptr,
-                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                            SDL_AUDIO_ALLOW_CHANNELS_CHANGE) == 0;
+                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) ==
+                    0;
     HushAlsa(false);
     return ok;
 }
@@ -195,7 +195,8 @@ bool OpenDevice()
     // SDL's dummy driver plays nothing; do not spend the mixing on it.
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && SDL_strcmp(driver, "dummy") == 0) {
-        std::fprintf(stderr, "lanewarden: playing without sound: no audio device (SDL audio driver \"dummy\")\n");
+        std::fprintf(stderr,
+                     "lanewarden: playing without sound: no audio device (SDL audio driver \"dummy\")\n");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -382,7 +383,8 @@ SoundHandle LoadSound(const char* path)
 {
     sound.effects.push_back(Effect{path ? path : "", nullptr});
     if (sound.open)
-        sound.effects.back().chunk = LoadEffect(Resolve(sound.effects.back().path), sound.effects.back().path);
+        sound.effects.back().chunk = LoadEffect(Resolve(sound.effects.back().path),
+                                                sound.effects.back().path);
     return static_cast<SoundHandle>(sound.effects.size() - 1);
 }
 

@@ -71,8 +71,8 @@ bool OpenWindowAndRenderer()
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (!sdlKit.windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdlKit.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     size.x, size.y, flags);
+    sdlKit.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                     size.y, flags);
     if (!sdlKit.window) {
         std::fprintf(stderr, "lanewarden: cannot open the window: %s\n", SDL_GetError());
         return false;

@@ -20,8 +20,8 @@ SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* 
         status = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &size);
     SDL_Surface* pixels = nullptr;
     if (status == 0) {
-        pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width), static_cast<int>(header.height),
-                                                32, SDL_PIXELFORMAT_ARGB8888);
+        pixels = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(header.width), static_cast<int>(header.height), 32, SDL_PIXELFORMAT_ARGB8888);
         if (!pixels || static_cast<size_t>(pixels->pitch) * header.height != size) {
             SDL_FreeSurface(pixels);
             spng_ctx_free(png);
