@@ -10,43 +10,21 @@
 
 #include "platform/Kit.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 
-#ifndef LANEWARDEN_DATA_DIR
-#define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
-#endif
-#ifndef LANEWARDEN_DATA_FROM_BIN
-#define LANEWARDEN_DATA_FROM_BIN "../share/lanewarden"
-#endif
-
 namespace {
 
-// Relative picture paths ("img/Boss.png") are read from the working
-// directory when it has an img/ folder, else from beside the executable,
-// else from the installed data folder (found from the executable first, so
-// an install under any prefix works), so a launcher finds the pictures.
+// Relative picture paths ("img/Boss.png") are read from the first data
+// root that has an img/ folder.
 const std::string& ImageRoot()
 {
-    if (sdlKit.imageRootChosen)
-        return sdlKit.imageRoot;
-    sdlKit.imageRootChosen = true;
-    std::vector<std::string> roots{""};
-    if (char* base = SDL_GetBasePath()) {
-        roots.emplace_back(base);
-        roots.emplace_back(std::string(base) + LANEWARDEN_DATA_FROM_BIN + "/");
-        SDL_free(base);
+    if (!sdlKit.imageRootChosen) {
+        sdlKit.imageRoot = SdlFindDataRoot("img");
+        sdlKit.imageRootChosen = true;
     }
-    roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
-    for (const std::string& root : roots) {
-        std::error_code error;
-        if (std::filesystem::is_directory(root + "img", error)) {
-            sdlKit.imageRoot = root;
-            return sdlKit.imageRoot;
-        }
-    }
-    sdlKit.imageRoot.clear();
     return sdlKit.imageRoot;
 }
 

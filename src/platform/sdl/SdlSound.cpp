@@ -17,14 +17,8 @@
 #endif
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlSound.h"
-
-#ifndef LANEWARDEN_DATA_DIR
-#define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
-#endif
-#ifndef LANEWARDEN_DATA_FROM_BIN
-#define LANEWARDEN_DATA_FROM_BIN "../share/lanewarden"
-#endif
 
 namespace {
 
@@ -66,28 +60,13 @@ struct SoundState {
 SoundState sound;
 std::atomic<bool> muted{false};
 
-// Like the pictures: the working directory when it has a sound folder, else
-// beside the executable, else the installed data folder.
+// Found like the pictures: the first data root with a sound/ folder.
 const std::string& SoundRoot()
 {
-    if (sound.rootChosen)
-        return sound.root;
-    sound.rootChosen = true;
-    std::vector<std::string> roots{""};
-    if (char* base = SDL_GetBasePath()) {
-        roots.emplace_back(base);
-        roots.emplace_back(std::string(base) + LANEWARDEN_DATA_FROM_BIN + "/");
-        SDL_free(base);
+    if (!sound.rootChosen) {
+        sound.root = SdlFindDataRoot("sound");
+        sound.rootChosen = true;
     }
-    roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
-    for (const std::string& root : roots) {
-        std::error_code error;
-        if (std::filesystem::is_directory(root + "sound", error)) {
-            sound.root = root;
-            return sound.root;
-        }
-    }
-    sound.root.clear();
     return sound.root;
 }
 
