@@ -109,6 +109,7 @@ render hud/Warning.svg Warning 1920 1080
 # screens and digits
 render screen/TitleText.svg TitleText 1500 480
 render screen/Result.svg Result 1920 1080
+render screen/Paused.svg Paused 1920 1080
 for d in 0 1 2 3 4 5 6 7 8 9; do
   render screen/Digit.svg "$d" 60 90 "digit=$d"
 done

@@ -149,6 +149,8 @@ void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, E
         default:
             break;
         }
+        // The player may pause in play only; the pause holds the flip.
+        SetPauseAllowed(scene == ScenePlay);
         // Sound listens to what the frame changed; it changes nothing.
         sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
                       enemy3, enemy4, enemyManager, boss, bossShots, endurance);

@@ -80,6 +80,14 @@ void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled);
 int IsKeyDown(int keyCode);  // non-zero while held
 int RandomUpTo(int n);       // 0..n inclusive
 
+// --- pause ---
+// Whether the player may pause now: P, or a controller's Start, pauses and
+// resumes; the game allows it in play only, so Start still starts a game on
+// the title. While paused FlipScreen does not return: no game frame passes,
+// the frame shown is dimmed under a panel, and sound pauses; Esc ends the
+// pause with Esc held, so play leaves for the title as it would.
+void SetPauseAllowed(bool allowed);
+
 // --- sound ---
 // Sound only listens: no operation here answers anything the game could
 // act on, so play is the same with sound or without. A file that is missing

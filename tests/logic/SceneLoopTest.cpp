@@ -108,3 +108,18 @@ TEST_F(SceneLoopTest, ClosingTheWindowEndsTheLoopInAnyScene)
     loop();
     EXPECT_EQ(kit.frames, 1);
 }
+
+// The player may pause during the flips of play frames only (the kit holds
+// the flip), so on the title a controller's Start, which is Enter too, only
+// starts a game.
+TEST_F(SceneLoopTest, PausingIsAllowedInTheFlipsOfPlayFramesOnly)
+{
+    std::vector<bool> allowedAtFlip;
+    kit.onFlip = [&](long) { allowedAtFlip.push_back(kit.pauseAllowed); };
+    frame();              // the first title frame
+    frame({Key::Enter});  // the last one
+    frame();              // play
+    frame({Key::Esc});    // the last play frame
+    frame();              // SceneInit, then the title
+    EXPECT_EQ(allowedAtFlip, (std::vector<bool>{false, false, true, true, false}));
+}

@@ -1,10 +1,12 @@
-// The pacing rules against a made-up clock: exact to the nanosecond, and
-// untouched by how busy the machine is.
+// The pacing and pause rules against a made-up clock: exact to the
+// nanosecond, and untouched by how busy the machine is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/PlayerPause.h"
 
 namespace {
 
@@ -172,6 +174,60 @@ TEST(FramePacerTest, TheGameWaitsForThePlayerOnlyOnceTheWindowHasHadFocus)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.focus.paused(), c.paused) << c.focus.hadFocus << c.focus.focused << c.focus.minimized;
+}
+
+// The player's pause, as the kit runs it: while it is on no flip returns,
+// so no game frame passes however long it lasts; after it the schedule
+// starts afresh from the first flip, with no burst of frames to catch up
+// (a short pause would otherwise be made up at once) and no drift.
+TEST(PlayerPauseTest, NoFrameAdvancesWhilePausedAndThePaceResumesFromTheFirstFlipAfter)
+{
+    for (const auto pauseLength : {std::chrono::nanoseconds(40ms), std::chrono::nanoseconds(10s)}) {
+        FakeGame game;
+        PlayerPause pause;
+        pause.allow(true);
+        long frames = 0;
+        for (int k = 0; k < 30; k++, frames++)
+            game.flip(2ms);
+        pause.pauseKey();
+        // The flip holds: time passes, frames do not.
+        const long framesPaused = frames;
+        for (auto waited = 0ns; pause.on && waited < pauseLength; waited += 250ms)
+            game.now += std::min<std::chrono::nanoseconds>(250ms, pauseLength - waited);
+        EXPECT_EQ(frames, framesPaused);
+        pause.pauseKey();
+        ASSERT_FALSE(pause.on);
+        game.pacer.restart();
+        const TimePoint resumed = game.now + 2ms;
+        for (int k = 0; k < 120; k++)
+            EXPECT_EQ(game.flip(2ms), resumed + Frames(k))
+                << "frame " << k << " after a pause of " << pauseLength.count() << " ns";
+    }
+}
+
+// When the player may pause, and what P, Esc and M do to a pause.
+TEST(PlayerPauseTest, KeysInPlayAndOnTheTitle)
+{
+    PlayerPause pause;
+    pause.pauseKey();
+    EXPECT_FALSE(pause.on) << "not on the title";
+    pause.allow(true);
+    pause.muteKey();
+    pause.pauseKey();
+    EXPECT_TRUE(pause.on);
+    EXPECT_FALSE(pause.takeMutePress()) << "M before the pause is the game's own";
+    pause.muteKey();
+    pause.muteKey();
+    pause.muteKey();
+    pause.leaveKey();
+    EXPECT_FALSE(pause.on) << "Esc leaves the pause for the title";
+    EXPECT_TRUE(pause.takeMutePress()) << "three presses are one";
+    EXPECT_FALSE(pause.takeMutePress()) << "and are handed over once";
+    pause.pauseKey();
+    pause.allow(false);
+    EXPECT_FALSE(pause.on) << "leaving play ends the pause";
+    pause.allow(true);
+    EXPECT_FALSE(pause.on);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Picture {
     Look look;
 };
 
-// Every picture the game loads, with the size the game is built around.
+// Every picture the game and the kit load, with the size they are built around.
 constexpr Picture kPictures[] = {
     {"PlayerMode1", 140, 64, Tile::None, Look::Overlay},
     {"PlayerMode2", 140, 64, Tile::None, Look::Overlay},
@@ -73,6 +73,7 @@ constexpr Picture kPictures[] = {
     {"Caution", 50, 780, Tile::Upward, Look::Overlay},
     {"MapFrame", 1920, 1080, Tile::None, Look::Frame},
     {"Result", 1920, 1080, Tile::None, Look::Overlay},
+    {"Paused", 1920, 1080, Tile::None, Look::Overlay},  // the kit's own, over a paused frame
     {"0", 60, 90, Tile::None, Look::Overlay},
     {"1", 60, 90, Tile::None, Look::Overlay},
     {"2", 60, 90, Tile::None, Look::Overlay},

@@ -1,6 +1,8 @@
-// The real SDL kit's window and frames: pacing, focus, closing and ending.
+// The real SDL kit's window and frames: pacing, focus, the pause, closing
+// and ending.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -161,6 +163,158 @@ const FocusCase FocusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KitFocusTest, ::testing::ValuesIn(FocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player's pause: P (or a controller's Start) in play holds the flip,
+// with the frame dimmed under the pause panel, until P again, Esc or the
+// window's end; on the title it does nothing.
+struct PauseEvent {
+    enum Kind { Key, KeyRepeat, Button, Quit } kind;
+    int code;  // scancode or controller button
+};
+
+void Push(const PauseEvent& e)
+{
+    SDL_Event event{};
+    switch (e.kind) {
+    case PauseEvent::Key:
+    case PauseEvent::KeyRepeat:
+        PushKey(static_cast<SDL_Scancode>(e.code), true);
+        if (e.kind == PauseEvent::KeyRepeat) {
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.repeat = 1;
+            event.key.keysym.scancode = static_cast<SDL_Scancode>(e.code);
+            SDL_PushEvent(&event);
+            return;
+        }
+        PushKey(static_cast<SDL_Scancode>(e.code), false);
+        return;
+    case PauseEvent::Button:
+        event.type = SDL_CONTROLLERBUTTONDOWN;
+        event.cbutton.button = static_cast<Uint8>(e.code);
+        event.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+        return;
+    case PauseEvent::Quit:
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        return;
+    }
+}
+
+constexpr PauseEvent P{PauseEvent::Key, SDL_SCANCODE_P};
+constexpr PauseEvent M{PauseEvent::Key, SDL_SCANCODE_M};
+constexpr PauseEvent Start{PauseEvent::Button, SDL_CONTROLLER_BUTTON_START};
+constexpr PauseEvent Back{PauseEvent::Button, SDL_CONTROLLER_BUTTON_BACK};
+
+struct PauseCase {
+    const char* name;
+    bool inPlay;                     // the game allows pausing
+    std::vector<PauseEvent> before;  // before the flip
+    std::vector<PauseEvent> later;   // during the flip
+    bool waits;
+    bool escHeld;   // Esc reaches the game after the flip
+    bool muteHeld;  // so does one press of M
+    bool closes;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KitPauseTest : public SdlKitTest, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    void SetUp() override
+    {
+        SdlKitTest::SetUp();
+        // The panel is the game's own picture, read from img/ as the game's
+        // pictures are.
+        cwd = std::filesystem::current_path();
+        std::filesystem::current_path(LANEWARDEN_SOURCE_DIR);
+    }
+    void TearDown() override
+    {
+        SdlKitTest::TearDown();
+        SetPauseAllowed(false);
+        std::filesystem::current_path(cwd);
+    }
+    std::filesystem::path cwd;
+};
+
+TEST_P(KitPauseTest, FlipHoldsWhilePausedAndShowsThePanel)
+{
+    const PauseCase& c = GetParam();
+    PumpMessages();
+    sdlKit.focus = FocusState{};  // whatever the X server did
+    SetPauseAllowed(c.inPlay);
+    ClearScreen();
+    FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
+    for (const PauseEvent& e : c.before)
+        Push(e);
+
+    // As with focus: a flip that holds ends at the later events, 300 ms
+    // in; one that does not must be back long before they would come.
+    const auto delay = std::chrono::milliseconds(c.waits ? 300 : 5000);
+    std::mutex mutex;
+    std::condition_variable flipped;
+    bool done = false;
+    std::thread later([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (flipped.wait_for(lock, delay, [&] { return done; }))
+            return;
+        for (const PauseEvent& e : c.later)
+            Push(e);
+    });
+    const double took = SecondsFor([] { FlipScreen(); });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    flipped.notify_one();
+    later.join();
+
+    if (c.waits)
+        EXPECT_GT(took, 0.25);
+    else
+        EXPECT_LT(took, 4.0);
+    if (!c.closes) {
+        EXPECT_FALSE(sdlKit.pause.on);
+    }
+    EXPECT_EQ(IsKeyDown(Key::Esc) != 0, c.escHeld);
+    EXPECT_EQ(IsKeyDown(Key::M) != 0, c.muteHeld);
+    // The veil dims the frame that was paused; an unpaused one is as drawn.
+    ASSERT_NO_FATAL_FAILURE(readBack());
+    if (c.waits)
+        EXPECT_TRUE(Near(pixel(10, 10), {103, 104, 109}, 6)) << pixel(10, 10);
+    else
+        EXPECT_TRUE(Near(pixel(10, 10), {255, 255, 255}));
+    EXPECT_EQ(PumpMessages() != 0, c.closes);
+    EXPECT_EQ(IsKeyDown(Key::M), 0) << "the mute press lasts one frame";
+}
+
+const PauseCase PauseCases[] = {
+    {"PUntilPAgain", true, {P}, {P}, true, false, false, false},
+    {"OnTheTitlePDoesNothing", false, {P}, {P}, false, false, false, false},
+    {"StartUntilStartAgain", true, {Start}, {Start}, true, false, false, false},
+    {"OnTheTitleStartDoesNotPause", false, {Start}, {}, false, false, false, false},
+    {"HeldPRepeatsWithoutResuming",
+     true,
+     {{PauseEvent::KeyRepeat, SDL_SCANCODE_P}},
+     {P},
+     true,
+     false,
+     false,
+     false},
+    {"EscLeavesForTheTitle", true, {P}, {{PauseEvent::Key, SDL_SCANCODE_ESCAPE}}, true, true, false, false},
+    {"BackLeaves", true, {Start}, {Back}, true, false, false, false},
+    {"MuteWhilePausedReachesTheGameAfter", true, {P}, {M, P}, true, false, true, false},
+    {"MuteTwiceWhilePausedIsNoChange", true, {P}, {M, M, P}, true, false, false, false},
+    {"ClosingEnds", true, {P}, {{PauseEvent::Quit, 0}}, true, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitPauseTest, ::testing::ValuesIn(PauseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitFrameTest, ClosingTheWindowEndsTheLoop)

@@ -223,3 +223,49 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     EXPECT_EQ(CountLines(errors, "lanewarden"), 1) << errors;
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
+
+// P in play: the picture stands still under the pause panel and the sound
+// stops; P again and play and its music go on; Esc from a pause goes to the
+// title.
+TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
+{
+    ASSERT_NO_FATAL_FAILURE(launchWithDiskAudio(LANEWARDEN_SOURCE_DIR));
+    ASSERT_NO_FATAL_FAILURE(startPlay());
+    const Picture panel = LoadPicture(img("Paused.png"));
+    ASSERT_FALSE(panel.opaque.empty());
+    auto panelShown = [&](const Shot& s) { return panel.matchAt(s, 0, 0) > 0.9; };
+    // The play theme is heard once it has faded in.
+    const long started = FileSize(output);
+    ASSERT_TRUE(awaitOutput(started + 2 * BytesPerSecond)) << "the audio device wrote nothing";
+    ASSERT_GT(PeakBetween(output, started + BytesPerSecond, started + 2 * BytesPerSecond), 1000);
+
+    xdotool({"key", "p"});
+    bool held = false;
+    const Shot paused = shootUntil(5.0, panelShown, &held);
+    ASSERT_TRUE(held) << "P showed no pause panel";
+    // A second of output from here: silent, and the picture unchanged. The
+    // first tenth may still hold what was mixed before the pause.
+    const long mark = FileSize(output);
+    ASSERT_TRUE(awaitOutput(mark + BytesPerSecond));
+    EXPECT_EQ(PeakBetween(output, mark + BytesPerSecond / 10, mark + BytesPerSecond), 0)
+        << "sound while paused";
+    const Shot later = screenshot();
+    EXPECT_TRUE(later.rgb == paused.rgb) << "the picture moved while paused";
+
+    xdotool({"key", "p"});
+    shootUntil(
+        5.0, [&](const Shot& s) { return !panelShown(s); }, &held);
+    ASSERT_TRUE(held) << "P again did not resume";
+    awaitFrames(3);
+    const long resumed = FileSize(output);
+    ASSERT_TRUE(awaitOutput(resumed + BytesPerSecond));
+    EXPECT_GT(PeakBetween(output, resumed, resumed + BytesPerSecond), 1000) << "no music after the pause";
+
+    xdotool({"key", "p"});
+    shootUntil(5.0, panelShown, &held);
+    ASSERT_TRUE(held) << "P did not pause again";
+    xdotool({"key", "Escape"});
+    shootUntil(
+        10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    EXPECT_TRUE(held) << "Esc from the pause did not go to the title";
+}

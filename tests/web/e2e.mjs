@@ -2,7 +2,8 @@
 // address, played in Debian's headless Chromium through the DevTools
 // protocol with real key events, and checked in screenshots against the
 // pictures of img/: the title, Enter starting play with the ship at its
-// start and the sound heard, M muting and unmuting it, held arrows moving
+// start and the sound heard, M muting and unmuting it, P pausing the game
+// and its sound and resuming them, held arrows moving
 // it, Space firing, Z / X / C lighting the weapon
 // cards, Esc back to the title, End ending the game; no error on the
 // console. Then the title once more, drawn through WebGL. Every wait is for
@@ -47,6 +48,7 @@ const pictures = {
   titleText: loadPicture(img("TitleText.png")),
   modes: [1, 2, 3].map((n) => loadPicture(img(`PlayerMode${n}.png`))),
   rapid: loadPicture(img("RapidShot.png")),
+  paused: loadPicture(img("Paused.png")),
 };
 // The title text's bright opaque pixels: they show at their own colour
 // only once the text has faded in.
@@ -83,6 +85,7 @@ const Regions = {
   shipAt: (x, y) => [box(x, y, ship0.width, ship0.height)],
   shipRow: (x, y) => [box(x, y, ShipMaxX - x + ship0.width, ship0.height)],
   shipColumn: (x, y) => [box(x, y, ship0.width, ShipMaxY - y + ship0.height)],
+  panel: [box(560, 270, 800, 540)],
 };
 
 const findShip = (shot, mode = 0) => findPicture(shot, pictures.modes[mode], ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
@@ -217,6 +220,19 @@ async function playOnce(browser, url, run) {
       const from = await page.evaluate(() => Module.framesShown);
       await page.waitForFunction((n) => Module.framesShown >= n, { polling: 5, timeout: Patience }, from + 2);
     }
+
+    // P pauses: the panel shows, no game frame passes and the sound stops
+    // while the page paints on; P again and play goes on, with its music.
+    const panelShown = (s) => matchAt(s, pictures.paused, 0, 0) > 0.9;
+    await page.keyboard.press("p");
+    await shootUntil("P showed no pause panel", Regions.panel, panelShown);
+    const pausedAt = await page.evaluate(() => Module.framesShown);
+    await heard("silent").catch(() => { throw new Error("sound went on while paused"); });
+    assert.equal(await page.evaluate(() => Module.framesShown), pausedAt, "game frames passed while paused");
+    await page.keyboard.press("p");
+    await shootUntil("P again did not resume", Regions.panel, (s) => !panelShown(s));
+    await page.waitForFunction((n) => Module.framesShown > n + 2, { polling: 5, timeout: Patience }, pausedAt);
+    await heard("loud").catch(() => { throw new Error("no sound after the pause"); });
 
     // Held arrows move it: right, then down.
     let ship = null;

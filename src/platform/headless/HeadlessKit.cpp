@@ -191,6 +191,12 @@ int IsKeyDown(int keyCode)
     return headlessKit.keys[keyCode] ? 1 : 0;
 }
 
+// No player pauses a headless run; the game's word is kept for tests.
+void SetPauseAllowed(bool allowed)
+{
+    headlessKit.pauseAllowed = allowed;
+}
+
 int RandomUpTo(int n)
 {
     HeadlessKit& k = headlessKit;

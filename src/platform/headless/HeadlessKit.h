@@ -63,6 +63,7 @@ struct HeadlessKit {
     bool initialised = false;
     bool windowed = false;
     bool ended = false;
+    bool pauseAllowed = false;  // as the game last set it
     int screenWidth = 0, screenHeight = 0;
     int blendMode = BlendNone, blendParam = 0;
     size_t randomNext = 0;

@@ -33,6 +33,10 @@ void SdlHandleEvent(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             sdlKit.draw->windowResized();
+            sdlKit.repaint = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            sdlKit.repaint = true;
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             // The new display may run at another rate.
@@ -44,6 +48,7 @@ void SdlHandleEvent(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+    case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
         SdlHandleInputEvent(event);

@@ -1,5 +1,5 @@
 // The SDL kit's input: held keys by physical key, game controllers standing
-// in for keys, the kit's own fullscreen keys, and random numbers.
+// in for keys, the kit's own fullscreen and pause keys, and random numbers.
 #include <SDL.h>
 
 #include <algorithm>
@@ -90,6 +90,16 @@ bool ControllerHolds(int code)
     return false;
 }
 
+// Start pauses in play, as P does (it is Enter too, which starts a game on
+// the title); Back leaves a pause as Esc does.
+void HandleButton(const SDL_ControllerButtonEvent& button)
+{
+    if (button.button == SDL_CONTROLLER_BUTTON_START)
+        sdlKit.pause.pauseKey();
+    else if (button.button == SDL_CONTROLLER_BUTTON_BACK)
+        sdlKit.pause.leaveKey();
+}
+
 void HandleKey(const SDL_KeyboardEvent& key)
 {
     const SDL_Scancode scancode = key.keysym.scancode;
@@ -98,6 +108,14 @@ void HandleKey(const SDL_KeyboardEvent& key)
     const bool down = key.type == SDL_KEYDOWN;
     const bool isEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
     if (down && !key.repeat) {
+        // P pauses (the kit's own key, as the pause is the kit's); Esc
+        // and M still reach the game from a pause.
+        if (scancode == SDL_SCANCODE_P)
+            sdlKit.pause.pauseKey();
+        else if (scancode == SDL_SCANCODE_ESCAPE)
+            sdlKit.pause.leaveKey();
+        else if (scancode == SDL_SCANCODE_M)
+            sdlKit.pause.muteKey();
         // F11 and Alt+Enter are the kit's own: they switch fullscreen and
         // the game never sees them.
         if (scancode == SDL_SCANCODE_F11) {
@@ -130,6 +148,9 @@ void SdlHandleInputEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         HandleKey(event.key);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        HandleButton(event.cbutton);
         break;
     case SDL_CONTROLLERDEVICEADDED:
         SdlOpenController(event.cdevice.which);
@@ -179,6 +200,8 @@ int IsKeyDown(int keyCode)
             continue;
         if (keyCode == Key::Enter && sdlKit.enterSwallowed)
             return ControllerHolds(keyCode) ? 1 : 0;
+        if (keyCode == Key::M && sdlKit.muteHeldOnce)
+            return 1;
         return sdlKit.held[k.scancode] || ControllerHolds(keyCode) ? 1 : 0;
     }
     return 0;

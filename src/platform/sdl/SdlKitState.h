@@ -2,8 +2,8 @@
 // (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the two ways
 // of drawing and showing frames (SdlDrawBackend.h: SdlGpuBackend.cpp,
 // SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.cpp), the
-// window's size (SdlWindowSize.cpp), pacing and the focus pause
-// (SdlPacing.cpp, FramePacer.h), the window's messages (SdlEvents.cpp),
+// window's size (SdlWindowSize.cpp), pacing (SdlPacing.cpp, FramePacer.h),
+// the pauses (SdlPause.cpp, PlayerPause.h), the window's messages (SdlEvents.cpp),
 // pictures (SdlPictures.cpp) and decoding them (SdlDecoding.cpp,
 // SdlDecoding.h), keys, controllers and random numbers (SdlInput.cpp).
 #pragma once
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/PlayerPause.h"
 
 struct SdlDrawBackend;
 
@@ -107,11 +108,14 @@ struct SdlKitState {
     // standard error, for the benchmark's start-up figure.
     bool reportFirstFrame = false;
 
-    // --- pacing and focus ---
+    // --- pacing and pauses ---
     bool pacing = true;
     bool vsync = false;  // the renderer waits for a 60 Hz display
     FramePacer pacer;
     FocusState focus;
+    PlayerPause pause;
+    int pausePanel = -1;   // the pause panel's picture, loaded at the first pause
+    bool repaint = false;  // the window needs its frame shown again
 
     // --- pictures and drawing ---
     std::vector<SdlPicture> pictures;
@@ -125,6 +129,7 @@ struct SdlKitState {
     // --- keys and controllers ---
     bool held[SDL_NUM_SCANCODES] = {};
     bool enterSwallowed = false;  // Enter of an Alt+Enter, hidden until released
+    bool muteHeldOnce = false;    // the mute key pressed while paused, held for one frame
     std::vector<SDL_GameController*> controllers;
 };
 
@@ -141,10 +146,10 @@ void SdlSizeWindow();                          // back to the fitted size, unles
 void SdlToggleFullscreen();                    // F11 and Alt+Enter
 SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
 
-// Pacing and the focus pause.
+// Pacing and the pauses.
 void SdlChooseVsync();
 void SdlWaitForNextFrame();
-void SdlWaitWhilePaused();
+void SdlWaitWhilePaused();  // the end of every flip
 
 // The window's messages.
 void SdlHandleEvent(const SDL_Event& event);

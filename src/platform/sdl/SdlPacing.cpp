@@ -1,6 +1,5 @@
 // Holding the game to 60 frames a second: by the display's vsync where it
-// runs at that rate, else by the pacer's deadlines; and waiting, without
-// losing the window's messages, while the player is away.
+// runs at that rate, else by the pacer's deadlines.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -8,7 +7,6 @@
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/SdlKitState.h"
-#include "platform/sdl/SdlSound.h"
 
 // Vsync paces only when the display runs at the game's rate; any other
 // display, and drawing on the CPU, is paced by deadlines.
@@ -37,22 +35,6 @@ void SdlWaitForNextFrame()
         sdlKit.vsync = false;
     }
     SdlWaitUntil(sdlKit.pacer.nextDeadline(now));
-}
-
-// Once the player has switched away, the game waits here, still handling
-// the window's messages, until the window has focus again or is closed.
-void SdlWaitWhilePaused()
-{
-    if (!sdlKit.focus.paused())
-        return;
-    SdlSoundPause(true);
-    while (sdlKit.focus.paused() && !sdlKit.quit && !sdlKit.ended) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 250))
-            SdlHandleEvent(event);
-    }
-    SdlSoundPause(false);
-    sdlKit.pacer.restart();
 }
 
 void SdlKitSetPacing(bool on)

@@ -172,6 +172,7 @@ void SdlFreePictures()
     sdlKit.pictures.clear();
     sdlKit.pictureByPath.clear();
     sdlKit.pictureOfHandle.clear();
+    sdlKit.pausePanel = -1;
     sdlKit.imageRootChosen = false;
 }
 

@@ -154,6 +154,7 @@ int InitKit()
     sdlKit.quit = false;
     sdlKit.reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
     sdlKit.focus = FocusState{};
+    sdlKit.pause.on = false;
     SdlResetKeys();
     if (!OpenWindowAndRenderer()) {
         CloseWindowAndRenderer();
@@ -205,6 +206,7 @@ int PumpMessages()
 {
     if (sdlKit.ended || !sdlKit.started)
         return -1;
+    sdlKit.muteHeldOnce = false;
     SdlPumpEvents();
     return sdlKit.quit ? -1 : 0;
 }

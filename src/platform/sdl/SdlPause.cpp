@@ -1,0 +1,67 @@
+// Pauses: the player's own (P, or a controller's Start, in play) and the
+// one while the player is away from the window. The game waits in the flip,
+// still handling the window's messages, with the frame it showed dimmed
+// under the pause panel; no game frame advances, and sound pauses with it.
+#include <SDL.h>
+
+#include "platform/Kit.h"
+#include "platform/sdl/SdlDrawBackend.h"
+#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace {
+
+constexpr const char* PanelFile = "img/Paused.png";
+
+bool Paused()
+{
+    return sdlKit.pause.on || sdlKit.focus.paused();
+}
+
+// The panel (with its veil) over the frame just shown. The next frame is
+// drawn afresh from a clear, so the back buffer is free to take it.
+void ShowPanel()
+{
+    if (sdlKit.pausePanel < 0)
+        sdlKit.pausePanel = LoadImage(PanelFile);
+    const int mode = sdlKit.blendMode, opacity = sdlKit.blendOpacity;
+    SetBlend(BlendNone, 0);
+    DrawImage(0, 0, sdlKit.pausePanel, true);
+    SetBlend(mode, opacity);
+    SdlDrawHeld();
+    sdlKit.draw->present();
+}
+
+}  // namespace
+
+void SdlWaitWhilePaused()
+{
+    if (!Paused())
+        return;
+    SdlSoundPause(true);
+    // The panel tells a player in play why the game stopped; the title
+    // just stands still.
+    const bool panel = sdlKit.pause.allowed;
+    if (panel)
+        ShowPanel();
+    while (Paused() && !sdlKit.quit && !sdlKit.ended) {
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, 250))
+            continue;
+        sdlKit.repaint = false;
+        SdlHandleEvent(event);
+        // A new size or fullscreen, or a window uncovered: shown again.
+        if (sdlKit.repaint && panel && sdlKit.started)
+            sdlKit.draw->present();
+    }
+    SdlSoundPause(false);
+    sdlKit.pacer.restart();
+    sdlKit.muteHeldOnce = sdlKit.pause.takeMutePress();
+}
+
+// --- the kit operation ---
+
+void SetPauseAllowed(bool allowed)
+{
+    sdlKit.pause.allow(allowed);
+}
