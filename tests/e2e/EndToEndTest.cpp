@@ -1,8 +1,13 @@
 // The built game, end to end: started under its own Xvfb, played with real
 // key events, checked in screenshots of its window against the pictures in
 // img/ (opaque pixels land unchanged where a picture is drawn unturned).
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "GameWindow.h"
 
@@ -76,10 +81,25 @@ TEST_F(EndToEndTest, TheTitleShowsAndItsTextFadesIn)
         return sum / static_cast<double>(bright.size());
     };
 
-    // The fade takes 128 frames; the first shot of the title comes well
-    // before its end even when a busy machine makes this test slow, since
-    // the game's frames get as slow.
-    const Shot early = awaitTitle();
+    // The fade takes 128 frames. The game is looked at only while it is
+    // stopped, and runs 5 ms at a time in between, so the first shot of
+    // the title comes a frame or two into it however slow the looking is
+    // on a busy machine.
+    Shot early;
+    const double end = Now() + 20.0;
+    bool title = false;
+    while (!title && Now() < end) {
+        ASSERT_EQ(kill(game, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, WUNTRACED), game);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the game ended";
+        early = screenshot();
+        title = looksLikeTitle(early);
+        ASSERT_EQ(kill(game, SIGCONT), 0);
+        if (!title)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(title) << looksLikeTitle(early).message();
     bool held = false;
     const Shot late = shootUntil(
         15.0, [&](const Shot& s) { return shownShare(s) > 0.95; }, &held);

@@ -100,8 +100,10 @@ protected:
     {
         const Picture ship = LoadPicture(img("PlayerMode1.png"));
         bool held = false;
+        // Generous: the wait ends once the title shows, and a busy machine
+        // can be slow to start the game.
         shootUntil(
-            10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+            30.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
         holdUntil(
             "Return", 5.0,
