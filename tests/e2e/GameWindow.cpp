@@ -219,6 +219,10 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
              {"XDG_DATA_HOME", (dir / "home/.local/share").string()}};
     // The kit tests may run with SDL's dummy driver; the game must not.
     o.unsetEnv = {"SDL_VIDEODRIVER", "LANEWARDEN_REPORT_FIRST_FRAME", "WAYLAND_DISPLAY"};
+    if (renderDriver.empty())
+        o.unsetEnv.push_back("SDL_RENDER_DRIVER");
+    else
+        o.env.emplace_back("SDL_RENDER_DRIVER", renderDriver);
     o.stdoutPath = (dir / "stdout.txt").string();
     o.stderrPath = stderrPath;
     std::string error;
@@ -282,10 +286,19 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
     }
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
-    ASSERT_EQ(attributes.width, 1920);
-    ASSERT_EQ(attributes.height, 1080);
+    if (screenWidth >= field::Width && screenHeight >= field::Height) {
+        ASSERT_EQ(attributes.width, field::Width);
+        ASSERT_EQ(attributes.height, field::Height);
+    } else {
+        ASSERT_LE(attributes.width, screenWidth);
+        ASSERT_LE(attributes.height, screenHeight);
+    }
     // Keys go where the pointer is: there is no window manager to focus.
-    xdotool({"mousemove", "960", "540"});
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &x, &y, &child);
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
 }
 
 std::string GameWindowTest::gameStderr() const
@@ -307,15 +320,16 @@ std::optional<int> GameWindowTest::waitExit(double seconds)
     return WEXITSTATUS(status);
 }
 
-Shot GameWindowTest::screenshot()
+Shot GameWindowTest::screenshot(unsigned long of)
 {
     // The window's pixels as the X server holds them, read in this process:
     // quick enough to catch the first frames of the title.
     Shot shot;
+    const Window target = of ? of : window;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    if (!XGetWindowAttributes(display, target, &attributes))
         return shot;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+    XImage* image = XGetImage(display, target, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image)
         return shot;
@@ -327,8 +341,21 @@ Shot GameWindowTest::screenshot()
     shot.height = image->height;
     shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
     uint8_t* out = shot.rgb.data();
+    // Xvfb's usual layout read straight: a whole 4K screen through
+    // XGetPixel would take most of a second.
+    const bool xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && shifts[0] == 16 &&
+                      shifts[1] == 8 && shifts[2] == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
     for (int y = 0; y < shot.height; y++)
         for (int x = 0; x < shot.width; x++) {
+            if (xrgb) {
+                const auto* px = reinterpret_cast<const uint8_t*>(image->data) +
+                                 static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line) +
+                                 static_cast<size_t>(x) * 4;
+                *out++ = px[2];
+                *out++ = px[1];
+                *out++ = px[0];
+                continue;
+            }
             const unsigned long pixel = XGetPixel(image, x, y);
             for (int c = 0; c < 3; c++) {
                 const unsigned long v = (pixel >> shifts[c]) & ((1ul << bits[c]) - 1);
@@ -339,12 +366,13 @@ Shot GameWindowTest::screenshot()
     return shot;
 }
 
-Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held)
+Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held,
+                                unsigned long of)
 {
     const double end = Now() + seconds;
     Shot shot;
     do {
-        shot = screenshot();
+        shot = screenshot(of);
         if (!shot.empty() && ok(shot)) {
             *held = true;
             return shot;

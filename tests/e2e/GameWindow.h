@@ -99,10 +99,13 @@ protected:
     // nullopt while it runs (or when it was killed by a signal).
     std::optional<int> waitExit(double seconds);
 
-    Shot screenshot();
+    // A shot of the game's window, or of another (`of`: the root window
+    // shows the whole screen as the player sees it).
+    Shot screenshot(unsigned long of = 0);
     // Takes screenshots until `ok` holds for one (at most `seconds`);
     // the last shot taken, with `*held` telling whether `ok` held.
-    Shot shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held);
+    Shot shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held,
+                    unsigned long of = 0);
 
     // xdotool with the game's display; fails the test when it fails.
     void xdotool(const std::vector<std::string>& args);
@@ -141,6 +144,9 @@ protected:
     // any size and gets keys once it has focus; on the bare server it
     // fills the screen and keys go where the pointer is.
     bool underWindowManager = false;
+    // SDL_RENDER_DRIVER for the game: "opengl" draws through SDL's renderer
+    // even where the kit would draw on the CPU; "" lets the kit choose.
+    std::string renderDriver;
     XServer server;
     _XDisplay* display = nullptr;
     std::filesystem::path dir;  // per-test scratch folder

@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(GameWindowTest::SetUp());
-        if (IsSkipped())
+        if (IsSkipped() || !underWindowManager)
             return;
         ASSERT_FALSE(FindProgram("openbox").empty()) << "openbox is missing: scripts/install-deps.sh --tests";
         const std::string config = (dir / "rc.xml").string();
@@ -166,8 +166,10 @@ protected:
 
     // Waits until `ok` holds for the window and shots of five different
     // frames in a row, so a state passed through on the way does not count.
+    // The shots are of the game's window, or of `of` (the root).
     ::testing::AssertionResult settles(
-        double seconds, const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok)
+        double seconds, const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok,
+        unsigned long of = 0)
     {
         Shot previous;
         int frames = 0;
@@ -186,7 +188,7 @@ protected:
                 previous = s;
                 return frames >= 5;
             },
-            &held);
+            &held, of);
         if (held)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << why;
@@ -280,6 +282,117 @@ TEST_F(WindowManagerTest, FullscreenKeysFillTheScreenAndComeBackToTheWindow)
     }
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
+
+// Every common screen, from a small laptop's to 4K, with a window manager
+// and on a bare X server (where the kit itself must make the window fill
+// the screen), drawn on the CPU and through SDL's renderer: the whole field
+// is shown letterboxed and centred, windowed and fullscreen, both keys
+// toggling both ways.
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    bool windowManager;
+    bool renderer;  // SDL's renderer (OpenGL), else the kit's CPU drawing
+};
+
+class ScreenTest : public WindowManagerTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    ScreenTest()
+    {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        underWindowManager = GetParam().windowManager;
+        if (GetParam().renderer)
+            renderDriver = "opengl";
+    }
+
+    // The whole screen as the player sees it: the title letterboxed and
+    // centred, its text where the title puts it, black bars around.
+    ::testing::AssertionResult fillsTheScreen(const Geometry& g, const Shot& screen)
+    {
+        // With no window manager nobody marks the window fullscreen.
+        if ((underWindowManager && !g.fullscreen) || g.x != 0 || g.y != 0 || g.width != screenWidth ||
+            g.height != screenHeight)
+            return ::testing::AssertionFailure()
+                   << "not fullscreen: " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
+                   << (g.fullscreen ? ", marked fullscreen" : "");
+        const Box box = Letterbox(screenWidth, screenHeight);
+        if (!titleTextShown(screen, box))
+            return ::testing::AssertionFailure() << "the title's text is not where it belongs";
+        return looksLikeTitle(screen, box);
+    }
+
+    // A window of the first size, whole on the screen (centred on it where
+    // no window manager places it), with the title letterboxed in it.
+    ::testing::AssertionResult windowedAsFirst(const Geometry& g, const Shot& shot)
+    {
+        if (auto r = isWindowed(g, shot, first.width, first.height); !r)
+            return r;
+        if (g.x < 0 || g.y < 0 || g.x + g.width > screenWidth || g.y + g.height > screenHeight)
+            return ::testing::AssertionFailure() << "the window reaches " << g.x << ", " << g.y << " .. "
+                                                 << g.x + g.width << ", " << g.y + g.height;
+        if (!underWindowManager && (std::abs(2 * g.x + g.width - screenWidth) > 1 ||
+                                    std::abs(2 * g.y + g.height - screenHeight) > 1))
+            return ::testing::AssertionFailure() << "the window is not centred: at " << g.x << ", " << g.y;
+        const Box box = Letterbox(shot.width, shot.height);
+        if (!titleTextShown(shot, box))
+            return ::testing::AssertionFailure() << "the title's text is not where it belongs";
+        return looksLikeTitle(shot, box);
+    }
+
+    Geometry first;
+};
+
+TEST_P(ScreenTest, TheWholeFieldIsShownWindowedAndFullscreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    // The first window: the field's aspect, as large as fits up to the
+    // field's own size. (The title's text takes 128 frames to fade in, and
+    // Mesa's software OpenGL may draw only a few a second on a busy machine.)
+    ASSERT_TRUE(settles(90.0, [&](const Geometry& g, const Shot& s) -> ::testing::AssertionResult {
+        first = g;
+        if (g.fullscreen || g.width <= 0 || g.width > Width ||
+            std::abs(g.width * Height - g.height * Width) > Width)
+            return ::testing::AssertionFailure() << "the window is " << g.width << " x " << g.height;
+        return windowedAsFirst(g, s);
+    }));
+    const unsigned long root = DefaultRootWindow(display);
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        xdotool({"key", key});
+        EXPECT_TRUE(settles(
+            20.0, [&](const Geometry& g, const Shot& s) { return fillsTheScreen(g, s); }, root));
+        xdotool({"key", key});
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return windowedAsFirst(g, s); }));
+    }
+    EXPECT_EQ(quitWithEnd(), std::optional<int>(0)) << gameStderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenTest, ::testing::ValuesIn([] {
+        std::vector<ScreenCase> cases;
+        const struct {
+            const char* name;
+            int width, height;
+        } screens[] = {{"1366x768", 1366, 768},
+                       {"1920x1080", 1920, 1080},
+                       {"1920x1200", 1920, 1200},
+                       {"2560x1440", 2560, 1440},
+                       {"3840x2160", 3840, 2160}};
+        // SDL's renderer draws through Mesa's software OpenGL here, many
+        // times slower: it covers the bare server, where the kit sizes the
+        // window itself, and one screen under the window manager.
+        for (const auto& screen : screens)
+            for (const bool windowManager : {true, false})
+                for (const bool renderer : {false, true})
+                    if (!renderer || !windowManager || screen.width == 2560)
+                        cases.push_back({screen.name, screen.width, screen.height, windowManager, renderer});
+        return cases;
+    }()),
+    [](const auto& info) {
+        return std::string("Screen") + info.param.name + (info.param.windowManager ? "Openbox" : "NoWm") +
+               (info.param.renderer ? "Renderer" : "Cpu");
+    });
 
 // A desktop the size of the field, where the window is smaller than the
 // screen, as on most players' machines.

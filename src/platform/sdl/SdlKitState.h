@@ -104,6 +104,8 @@ struct SdlKitState {
     std::string rendererName;
     int logicalWidth = 1920, logicalHeight = 1080;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
+    int windowedX = 0, windowedY = 0;           // and its place
+    bool filledByHand = false;                  // fullscreen made by the kit, not a window manager
     // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
     // standard error, for the benchmark's start-up figure.
     bool reportFirstFrame = false;
@@ -145,6 +147,9 @@ bool SdlIsFullscreen();
 void SdlSizeWindow();                          // back to the fitted size, unless fullscreen
 void SdlToggleFullscreen();                    // F11 and Alt+Enter
 SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
+// Just gone fullscreen where no window manager carries it out (a bare X
+// server): the window moved and sized over its display; true when it was.
+bool SdlFillScreenByHand();
 
 // Pacing and the pauses.
 void SdlChooseVsync();

@@ -85,7 +85,11 @@ void SdlToggleFullscreen()
         return;
     if (!SdlIsFullscreen()) {
         SDL_GetWindowSize(sdlKit.window, &sdlKit.windowedWidth, &sdlKit.windowedHeight);
+        SDL_GetWindowPosition(sdlKit.window, &sdlKit.windowedX, &sdlKit.windowedY);
         SDL_SetWindowFullscreen(sdlKit.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // SDL now takes the window to have the screen's size; with no
+        // window manager to make it so, the kit does.
+        sdlKit.filledByHand = SdlIsFullscreen() && SdlFillScreenByHand();
         return;
     }
     SDL_SetWindowFullscreen(sdlKit.window, 0);
@@ -102,6 +106,10 @@ void SdlToggleFullscreen()
         SDL_SetWindowSize(sdlKit.window, sdlKit.windowedWidth, sdlKit.windowedHeight);
     else
         SdlSizeWindow();
+    // Where the kit filled the screen itself, it puts the window back too.
+    if (fits && sdlKit.filledByHand)
+        SDL_SetWindowPosition(sdlKit.window, sdlKit.windowedX, sdlKit.windowedY);
+    sdlKit.filledByHand = false;
 }
 
 // The back buffer scaled into the window, letterboxed, never stretched.
