@@ -553,3 +553,31 @@ bool GameWindowTest::titleTextShown(const Shot& shot, const Box& box) const
     // Scaling down blurs the letters' edges a little.
     return n > 0 && got > 0.8 * want;
 }
+
+bool GameWindowTest::titleTextInPlace(const Shot& shot, const Box& box) const
+{
+    static const Picture text = LoadPicture(img("TitleText.png"));
+    double letters = 0, gaps = 0;
+    long letterCount = 0, gapCount = 0;
+    for (int y = 0; y < text.height; y += 2)
+        for (int x = 0; x < text.width; x += 2) {
+            const uint8_t* px = &text.rgba[(static_cast<size_t>(y) * static_cast<size_t>(text.width) +
+                                            static_cast<size_t>(x)) *
+                                           4];
+            const bool letter = px[3] == 255 && px[0] + px[1] + px[2] > 3 * 150;
+            if (!letter && px[3] != 0)
+                continue;
+            const int sx = box.x + (field::TitleTextX + x) * box.width / field::Width;
+            const int sy = box.y + (field::TitleTextY + y) * box.height / field::Height;
+            if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height)
+                return false;
+            const Rgb c = shot.at(sx, sy);
+            (letter ? letters : gaps) += (c.r + c.g + c.b) / 3.0;
+            (letter ? letterCount : gapCount)++;
+        }
+    // Faded in by a quarter, the letters stand 40 levels above the gaps
+    // (170 at full strength); shown 60 rows off, they stand 25 above, and
+    // zoomed by a third, below.
+    return letterCount > 0 && gapCount > 0 &&
+           letters / static_cast<double>(letterCount) > gaps / static_cast<double>(gapCount) + 40.0;
+}

@@ -135,6 +135,10 @@ protected:
     ::testing::AssertionResult looksLikeTitle(const Shot& shot, const Box& box) const;
     // Whether the title's text is drawn at full strength in `box`.
     bool titleTextShown(const Shot& shot, const Box& box) const;
+    // Whether the title's text is drawn where it belongs in `box`, however
+    // far it has faded in: its letters stand out from the gaps between
+    // them. A picture shown shifted or at another scale mixes the two.
+    bool titleTextInPlace(const Shot& shot, const Box& box) const;
 
     std::string img(const std::string& name) const;
 

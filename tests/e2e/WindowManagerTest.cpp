@@ -317,7 +317,7 @@ protected:
                    << "not fullscreen: " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
                    << (g.fullscreen ? ", marked fullscreen" : "");
         const Box box = Letterbox(screenWidth, screenHeight);
-        if (!titleTextShown(screen, box))
+        if (!titleTextInPlace(screen, box))
             return ::testing::AssertionFailure() << "the title's text is not where it belongs";
         return looksLikeTitle(screen, box);
     }
@@ -335,7 +335,7 @@ protected:
                                     std::abs(2 * g.y + g.height - screenHeight) > 1))
             return ::testing::AssertionFailure() << "the window is not centred: at " << g.x << ", " << g.y;
         const Box box = Letterbox(shot.width, shot.height);
-        if (!titleTextShown(shot, box))
+        if (!titleTextInPlace(shot, box))
             return ::testing::AssertionFailure() << "the title's text is not where it belongs";
         return looksLikeTitle(shot, box);
     }
@@ -347,8 +347,8 @@ TEST_P(ScreenTest, TheWholeFieldIsShownWindowedAndFullscreen)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     // The first window: the field's aspect, as large as fits up to the
-    // field's own size. (The title's text takes 128 frames to fade in, and
-    // Mesa's software OpenGL may draw only a few a second on a busy machine.)
+    // field's own size. (Mesa's software OpenGL may draw only a few frames
+    // a second on a busy machine.)
     ASSERT_TRUE(settles(90.0, [&](const Geometry& g, const Shot& s) -> ::testing::AssertionResult {
         first = g;
         if (g.fullscreen || g.width <= 0 || g.width > Width ||
@@ -359,11 +359,12 @@ TEST_P(ScreenTest, TheWholeFieldIsShownWindowedAndFullscreen)
     const unsigned long root = DefaultRootWindow(display);
     for (const char* key : {"F11", "alt+Return"}) {
         SCOPED_TRACE(key);
+        // A shot of a 4K screen takes a while on a busy machine.
         xdotool({"key", key});
         EXPECT_TRUE(settles(
-            20.0, [&](const Geometry& g, const Shot& s) { return fillsTheScreen(g, s); }, root));
+            60.0, [&](const Geometry& g, const Shot& s) { return fillsTheScreen(g, s); }, root));
         xdotool({"key", key});
-        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return windowedAsFirst(g, s); }));
+        EXPECT_TRUE(settles(60.0, [&](const Geometry& g, const Shot& s) { return windowedAsFirst(g, s); }));
     }
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0)) << gameStderr();
 }
