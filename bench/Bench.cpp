@@ -346,6 +346,74 @@ double MeasureStartUp(const std::string& program, const std::vector<std::pair<st
     return static_cast<double>(shownNs - spawnedNs) / 1e6;
 }
 
+// The heaviest frames fullscreen on a screen of its own: `--fullscreen WxH`
+// runs this in a child (the kit has one window per process), on an Xvfb of
+// that size with no window manager, and prints one line for the parent.
+int MeasureFullscreenHere(int width, int height, int frames)
+{
+    XServer xvfb;
+    std::string error;
+    if (!StartXvfb(&xvfb, width, height, &error)) {
+        std::fprintf(stderr, "lanewarden-bench: %s\n", error.c_str());
+        return 1;
+    }
+    setenv("DISPLAY", xvfb.display.c_str(), 1);
+    for (const auto& [name, value] : WithSound)
+        setenv(name.c_str(), value.c_str(), 1);
+    SdlKitSetPacing(false);
+    scene = SceneInit;
+    if (!StartUpGlobals()) {
+        StopXvfb(&xvfb);
+        return 1;
+    }
+    SetWindowed(false);
+    const GameRecords play = PlayIntoHeaviestField();
+    TimeFrames(play, 60, nullptr);
+    const std::vector<double> playMs = TimeFrames(play, frames, nullptr);
+    RestoreGameRecords(play);
+    endurance.endurance = 0;
+    result.x = 0.0f;
+    GameRecords over;
+    SaveGameRecords(&over);
+    TimeFrames(over, 60, nullptr);
+    const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
+    // What showing the frame costs at this size: the scaling, on the CPU.
+    const std::vector<Part> parts = BreakDown(play, frames, false);
+    std::printf("play=%.3f play99=%.3f result=%.3f result99=%.3f flip=%.3f renderer=%s\n", Median(playMs),
+                Percentile(playMs, 0.99), Median(resultMs), Percentile(resultMs, 0.99),
+                Median(parts.back().ms), SdlKitRendererName().c_str());
+    EndKit();
+    StopXvfb(&xvfb);
+    return 0;
+}
+
+struct Fullscreen {
+    bool ok = false;
+    double play = 0, play99 = 0, result = 0, result99 = 0, flip = 0;
+    std::string renderer, error;
+};
+
+Fullscreen MeasureFullscreen(int width, int height, int frames)
+{
+    Fullscreen f;
+    SpawnOptions o;
+    o.argv = {ExecutableDir() + "/lanewarden-bench", "--fullscreen",
+              std::to_string(width) + "x" + std::to_string(height), "--frames", std::to_string(frames)};
+    o.unsetEnv = {"DISPLAY"};
+    int status = 0;
+    const std::string out = RunAndRead(o, 300, &status);
+    char renderer[128] = "";
+    if (status != 0 ||
+        std::sscanf(out.c_str(), "play=%lf play99=%lf result=%lf result99=%lf flip=%lf renderer=%127[^\n]",
+                    &f.play, &f.play99, &f.result, &f.result99, &f.flip, renderer) != 6) {
+        f.error = "the fullscreen child failed: " + out;
+        return f;
+    }
+    f.renderer = renderer;
+    f.ok = true;
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -354,6 +422,7 @@ int main(int argc, char** argv)
     int startupRuns = 9;
     double headlessSeconds = 3.0;
     bool breakdown = false;
+    int fullscreenWidth = 0, fullscreenHeight = 0;  // the child's screen, with --fullscreen
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -365,6 +434,9 @@ int main(int argc, char** argv)
             headlessSeconds = std::max(0.1, std::atof(argv[++i]));
         else if (arg == "--breakdown")
             breakdown = true;
+        else if (arg == "--fullscreen" && hasValue &&
+                 std::sscanf(argv[++i], "%dx%d", &fullscreenWidth, &fullscreenHeight) == 2)
+            continue;
         else {
             std::fprintf(stderr,
                          "usage: lanewarden-bench [--frames N] [--startup-runs N] "
@@ -378,6 +450,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lanewarden-bench: no img/ here nor in %s\n", LANEWARDEN_SOURCE_DIR);
         return 1;
     }
+    if (fullscreenWidth > 0 && fullscreenHeight > 0)
+        return MeasureFullscreenHere(fullscreenWidth, fullscreenHeight, frames);
 
     XServer xvfb;
     std::string display;
@@ -494,6 +568,28 @@ int main(int argc, char** argv)
     rows.push_back({"result over the frozen field: 99th percentile",
                     Format("%.2f ms", Percentile(resultMs, 0.99)), "<= 12 ms",
                     Percentile(resultMs, 0.99) <= 12.0});
+
+    // The same frames fullscreen on larger screens, where each frame is
+    // scaled up to the screen (on the CPU, by the kit).
+    for (const auto& [w, h] : {std::pair{2560, 1440}, std::pair{3840, 2160}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const Fullscreen f = MeasureFullscreen(w, h, frames);
+        if (!f.ok) {
+            rows.push_back({"fullscreen " + size + ": " + f.error, "-", "<= 4.2 ms", false});
+            continue;
+        }
+        const std::string at = "fullscreen " + size + ", " + f.renderer;
+        rows.push_back(
+            {"play frame (" + at + "): median", Format("%.2f ms", f.play), "<= 4.2 ms", f.play <= 4.2});
+        rows.push_back({"play frame (" + at + "): 99th percentile", Format("%.2f ms", f.play99), "<= 12 ms",
+                        f.play99 <= 12.0});
+        rows.push_back(
+            {"result frame (" + at + "): median", Format("%.2f ms", f.result), "<= 4.2 ms", f.result <= 4.2});
+        rows.push_back({"result frame (" + at + "): 99th percentile", Format("%.2f ms", f.result99),
+                        "<= 12 ms", f.result99 <= 12.0});
+        rows.push_back({"  of which showing the play frame (" + size + "): median", Format("%.2f ms", f.flip),
+                        "-", true});
+    }
 
     const double mixingCost = Median(mixingMs) - Median(silentMs);
     rows.push_back({"play frame mixing the boss theme and a hail of effects: median",

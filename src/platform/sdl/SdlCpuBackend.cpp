@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
@@ -98,6 +100,73 @@ void ChooseBackBuffer()
     sdlKit.drawingInWindow = direct;
 }
 
+// Black around the picture's box; the box itself is drawn over whole, so
+// clearing it too would cost a screenful of writes a frame (33 MB at 4K).
+void FillBars(SDL_Surface* shown, const SDL_Rect& box)
+{
+    const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, shown->w, box.y},
+                             {0, box.y + box.h, shown->w, shown->h - box.y - box.h},
+                             {0, box.y, box.x, box.h},
+                             {box.x + box.w, box.y, shown->w - box.x - box.w, box.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_FillRect(shown, &bar, black);
+}
+
+// Which source column and row each pixel of the box shows, kept while the
+// sizes stay.
+struct NearestMap {
+    int fromWidth = 0, fromHeight = 0, toWidth = 0, toHeight = 0;
+    std::vector<int> columns, rows;
+};
+NearestMap nearest;
+
+// The back buffer enlarged into the box, each pixel the nearest source
+// pixel: as SDL_BlitScaled does, at a third to a half of its cost on a
+// large screen. A row showing the same source row as the one above is a
+// copy of it, and a box twice the width doubles each pixel.
+void EnlargeNearest(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& box)
+{
+    NearestMap& map = nearest;
+    if (map.fromWidth != from->w || map.fromHeight != from->h || map.toWidth != box.w ||
+        map.toHeight != box.h) {
+        map = NearestMap{from->w,
+                         from->h,
+                         box.w,
+                         box.h,
+                         std::vector<int>(static_cast<size_t>(box.w)),
+                         std::vector<int>(static_cast<size_t>(box.h))};
+        // The source pixel under each target pixel's centre.
+        for (int x = 0; x < box.w; x++)
+            map.columns[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * from->w / (2LL * box.w));
+        for (int y = 0; y < box.h; y++)
+            map.rows[static_cast<size_t>(y)] = static_cast<int>((2LL * y + 1) * from->h / (2LL * box.h));
+    }
+    const bool doubled = box.w == 2 * from->w;
+    const auto rowBytes = static_cast<size_t>(box.w) * 4;
+    auto* top = static_cast<Uint8*>(to->pixels) + box.y * to->pitch + box.x * 4;
+    for (int y = 0; y < box.h; y++) {
+        auto* out = reinterpret_cast<Uint32*>(top + y * to->pitch);
+        if (y > 0 && map.rows[static_cast<size_t>(y)] == map.rows[static_cast<size_t>(y) - 1]) {
+            std::memcpy(out, top + (y - 1) * to->pitch, rowBytes);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                         map.rows[static_cast<size_t>(y)] * from->pitch);
+        if (doubled) {
+            for (int x = 0; x < from->w; x++) {
+                out[2 * x] = in[x];
+                out[2 * x + 1] = in[x];
+            }
+        } else {
+            const int* columns = map.columns.data();
+            for (int x = 0; x < box.w; x++)
+                out[x] = in[columns[x]];
+        }
+    }
+}
+
 void Present()
 {
     SdlCpuFinishClear();
@@ -113,16 +182,18 @@ void Present()
             return;
         SDL_Surface* back = sdlKit.backSurface;
         SDL_Rect box = SdlLetterbox(shown->w, shown->h);
+        FillBars(shown, box);
         if (box.w == back->w && box.h == back->h) {
             SDL_BlitSurface(back, nullptr, shown, &box);
         } else {
-            SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
             // Smooth when shrinking. Enlarging smoothly costs 6.6 ms a frame
             // at 2560 x 1440 against 1.9 ms for the nearest pixel, too much
             // on a machine that draws on its CPU.
-            const bool smooth = box.w <= back->w && shown->format->format == back->format->format;
-            if (smooth)
+            const bool sameFormat = shown->format->format == back->format->format;
+            if (box.w <= back->w && sameFormat)
                 SDL_SoftStretchLinear(back, nullptr, shown, &box);
+            else if (sameFormat && shown->format->BytesPerPixel == 4)
+                EnlargeNearest(back, shown, box);
             else
                 SDL_BlitScaled(back, nullptr, shown, &box);
         }
