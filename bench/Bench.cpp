@@ -40,6 +40,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -346,6 +347,32 @@ double MeasureStartUp(const std::string& program, const std::vector<std::pair<st
     return static_cast<double>(shownNs - spawnedNs) / 1e6;
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// CPU time another process has used so far (user and system), in ms.
+double ProcessCpuMsOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // Fields 14 and 15, counted after the command's closing bracket.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return NAN;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; i++)
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The heaviest frames fullscreen on a screen of its own: `--fullscreen WxH`
 // runs this in a child (the kit has one window per process), on an Xvfb of
 // that size with no window manager, and prints one line for the parent.
@@ -369,7 +396,14 @@ int MeasureFullscreenHere(int width, int height, int frames)
     SetWindowed(false);
     const GameRecords play = PlayIntoHeaviestField();
     TimeFrames(play, 60, nullptr);
+    // Besides the time each frame takes, the CPU time it costs here and in
+    // the X server (which copies each frame into the screen before the flip
+    // returns): their sum is near the frame's cost on an idle machine, and
+    // other work on the machine moves it far less.
+    const double cpuBefore = ThreadCpuMs(), serverBefore = ProcessCpuMsOf(xvfb.pid);
     const std::vector<double> playMs = TimeFrames(play, frames, nullptr);
+    const double cpu = (ThreadCpuMs() - cpuBefore) / frames;
+    const double server = (ProcessCpuMsOf(xvfb.pid) - serverBefore) / frames;
     RestoreGameRecords(play);
     endurance.endurance = 0;
     result.x = 0.0f;
@@ -379,9 +413,10 @@ int MeasureFullscreenHere(int width, int height, int frames)
     const std::vector<double> resultMs = TimeFrames(over, frames, nullptr);
     // What showing the frame costs at this size: the scaling, on the CPU.
     const std::vector<Part> parts = BreakDown(play, frames, false);
-    std::printf("play=%.3f play99=%.3f result=%.3f result99=%.3f flip=%.3f renderer=%s\n", Median(playMs),
-                Percentile(playMs, 0.99), Median(resultMs), Percentile(resultMs, 0.99),
-                Median(parts.back().ms), SdlKitRendererName().c_str());
+    std::printf(
+        "play=%.3f play99=%.3f result=%.3f result99=%.3f flip=%.3f cpu=%.3f server=%.3f renderer=%s\n",
+        Median(playMs), Percentile(playMs, 0.99), Median(resultMs), Percentile(resultMs, 0.99),
+        Median(parts.back().ms), cpu, server, SdlKitRendererName().c_str());
     EndKit();
     StopXvfb(&xvfb);
     return 0;
@@ -389,7 +424,7 @@ int MeasureFullscreenHere(int width, int height, int frames)
 
 struct Fullscreen {
     bool ok = false;
-    double play = 0, play99 = 0, result = 0, result99 = 0, flip = 0;
+    double play = 0, play99 = 0, result = 0, result99 = 0, flip = 0, cpu = 0, server = 0;
     std::string renderer, error;
 };
 
@@ -404,8 +439,10 @@ Fullscreen MeasureFullscreen(int width, int height, int frames)
     const std::string out = RunAndRead(o, 300, &status);
     char renderer[128] = "";
     if (status != 0 ||
-        std::sscanf(out.c_str(), "play=%lf play99=%lf result=%lf result99=%lf flip=%lf renderer=%127[^\n]",
-                    &f.play, &f.play99, &f.result, &f.result99, &f.flip, renderer) != 6) {
+        std::sscanf(
+            out.c_str(),
+            "play=%lf play99=%lf result=%lf result99=%lf flip=%lf cpu=%lf server=%lf renderer=%127[^\n]",
+            &f.play, &f.play99, &f.result, &f.result99, &f.flip, &f.cpu, &f.server, renderer) != 8) {
         f.error = "the fullscreen child failed: " + out;
         return f;
     }
@@ -589,6 +626,8 @@ int main(int argc, char** argv)
                         "<= 12 ms", f.result99 <= 12.0});
         rows.push_back({"  of which showing the play frame (" + size + "): median", Format("%.2f ms", f.flip),
                         "-", true});
+        rows.push_back({"  play frame's CPU time (" + size + "): the game's + the X server's",
+                        Format("%.2f", f.cpu) + Format(" + %.2f ms", f.server), "-", true});
     }
 
     const double mixingCost = Median(mixingMs) - Median(silentMs);
