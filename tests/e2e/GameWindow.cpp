@@ -130,6 +130,20 @@ double Picture::matchAt(const Shot& shot, int x, int y, int tolerance) const
     return static_cast<double>(hits) / static_cast<double>(sample.size());
 }
 
+Picture Veiled(const Picture& picture, const Picture& panel)
+{
+    Picture veiled = picture;
+    if (panel.rgba.size() < 4)
+        return veiled;
+    const int alpha = panel.rgba[3];
+    auto dim = [&](int c, int v) { return (c * (255 - alpha) + v * alpha + 127) / 255; };
+    for (auto* dots : {&veiled.opaque, &veiled.sample})
+        for (Picture::Dot& d : *dots)
+            d.colour = Rgb{dim(d.colour.r, panel.rgba[0]), dim(d.colour.g, panel.rgba[1]),
+                           dim(d.colour.b, panel.rgba[2])};
+    return veiled;
+}
+
 std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2, int y2,
                                  double share)
 {

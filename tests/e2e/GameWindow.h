@@ -58,6 +58,11 @@ struct Picture {
 
 Picture LoadPicture(const std::string& path);
 
+// `picture` as it shows under the veil of the pause panel `panel`
+// (img/Paused.png, whose corner is the veil alone): its dots dimmed as the
+// veil dims them.
+Picture Veiled(const Picture& picture, const Picture& panel);
+
 // Where a picture is drawn in the shot, searching top-left corners in the
 // box [x1, x2] x [y1, y2]; the best place matching at least `share`.
 struct Found {

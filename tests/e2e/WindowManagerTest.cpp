@@ -566,7 +566,11 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
         },
         &held);
     ASSERT_TRUE(held) << "the game did not pause";
-    const auto stopped = FindPicture(paused, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+    // In play the paused field is dimmed under the pause panel.
+    const Picture panel = LoadPicture(img("Paused.png"));
+    EXPECT_GT(panel.matchAt(paused, 0, 0), 0.9) << "no pause panel";
+    const auto stopped = FindPicture(paused, Veiled(ship, panel), ShipMinX, ShipMinY, ShipMaxX, ShipMaxY,
+                                     0.8);
     ASSERT_TRUE(stopped) << "no ship in the paused picture";
 
     // Focus back: frames come again, and the ship stays where it stopped.

@@ -1,7 +1,8 @@
 // The built game's sound, end to end: the game under Xvfb with SDL's disk
 // audio driver, which writes the mixed output to a file as it plays, driven
 // with real keys. Every wait is for what it checks: a shot on screen, or the
-// output file grown past a point.
+// output file grown past a point; each gives up only after a generous time,
+// as a busy machine makes both slow.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -106,7 +107,7 @@ protected:
             30.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
         holdUntil(
-            "Return", 5.0,
+            "Return", 20.0,
             [&](const Shot& s) {
                 return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
             },
@@ -122,7 +123,7 @@ protected:
         int changes = 0;
         bool held = false;
         shootUntil(
-            5.0,
+            20.0,
             [&](const Shot& s) {
                 changes += s.rgb != last.rgb;
                 last = s;
@@ -144,7 +145,7 @@ protected:
         xdotool({"keydown", "space"});
         bool held = false;
         shootUntil(
-            5.0,
+            20.0,
             [&](const Shot& s) {
                 return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
                                    ShipStartY + 16, 0.9)
@@ -209,7 +210,7 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     const Picture rapid = LoadPicture(img("RapidShot.png"));
     bool held = false;
     holdUntil(
-        "space", 5.0,
+        "space", 20.0,
         [&](const Shot& s) {
             return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
                                ShipStartY + 16, 0.9)
@@ -218,7 +219,7 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
         &held);
     EXPECT_TRUE(held) << "Space fired no shot";
     holdUntil(
-        "Escape", 5.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        "Escape", 20.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << "no title after Esc";
     const std::string errors = gameStderr();
     EXPECT_EQ(CountLines(errors, "without sound"), 1) << errors;
@@ -243,7 +244,7 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
 
     xdotool({"key", "p"});
     bool held = false;
-    const Shot paused = shootUntil(5.0, panelShown, &held);
+    const Shot paused = shootUntil(20.0, panelShown, &held);
     ASSERT_TRUE(held) << "P showed no pause panel";
     // A second of output from here: silent, and the picture unchanged. The
     // first tenth may still hold what was mixed before the pause.
@@ -256,7 +257,7 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
 
     xdotool({"key", "p"});
     shootUntil(
-        5.0, [&](const Shot& s) { return !panelShown(s); }, &held);
+        20.0, [&](const Shot& s) { return !panelShown(s); }, &held);
     ASSERT_TRUE(held) << "P again did not resume";
     awaitFrames(3);
     const long resumed = FileSize(output);
@@ -264,7 +265,7 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
     EXPECT_GT(PeakBetween(output, resumed, resumed + BytesPerSecond), 1000) << "no music after the pause";
 
     xdotool({"key", "p"});
-    shootUntil(5.0, panelShown, &held);
+    shootUntil(20.0, panelShown, &held);
     ASSERT_TRUE(held) << "P did not pause again";
     xdotool({"key", "Escape"});
     shootUntil(
