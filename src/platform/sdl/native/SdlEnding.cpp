@@ -131,6 +131,14 @@ void WatchStopSignals()
 void SdlWatchEnding()
 {
     WatchTheDisplay();
+    // A write to a display that has gone then fails, and Xlib calls the
+    // handler above, instead of SIGPIPE ending the game without a word.
+    struct sigaction brokenPipe = {};
+    sigaction(SIGPIPE, nullptr, &brokenPipe);
+    if (brokenPipe.sa_handler == SIG_DFL) {
+        brokenPipe.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &brokenPipe, nullptr);
+    }
     WatchStopSignals();
 }
 
