@@ -46,7 +46,7 @@ struct Outcome {
 // ever came.
 class EndlessPipe {
 public:
-    EndlessPipe(fs::path path, std::function<std::string(long)> line) : path_(std::move(path))
+    EndlessPipe(fs::path path, const std::function<std::string(long)>& line) : path_(std::move(path))
     {
         EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << std::strerror(errno);
         writer_ = std::thread([this, line] {
