@@ -1,6 +1,6 @@
 // How the game ends when its display goes away or it is asked to stop and
-// cannot. Both are Unix matters: Windows has neither an X server nor
-// SIGTERM, so there the kit leaves ending to SDL.
+// cannot. Both are Unix matters: on Windows there is no X server and no one
+// sends SIGTERM, so there the kit leaves ending to SDL.
 #include <SDL.h>
 
 #include "platform/sdl/SdlKitState.h"
@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 struct _XDisplay;
@@ -29,7 +31,10 @@ XDisplayName displayName = nullptr;
 int DisplayLost(_XDisplay* display)
 {
     const char* name = displayName ? displayName(display) : nullptr;
-    std::fprintf(stderr, "lanewarden: the display %s was lost; the game ends\n", name && *name ? name : "");
+    if (name && *name)
+        std::fprintf(stderr, "lanewarden: the display %s was lost; the game ends\n", name);
+    else
+        std::fprintf(stderr, "lanewarden: the display was lost; the game ends\n");
     std::fflush(stderr);
     _exit(1);
 }
@@ -61,6 +66,9 @@ constexpr unsigned StopGraceSeconds = 2;
 constexpr int StopSignals[] = {SIGINT, SIGTERM};
 struct sigaction sdlStopActions[2];
 volatile sig_atomic_t stopSignal = 0;
+// Made before any signal comes: a handler may only write it.
+char lateLine[96];
+size_t lateLineLength = 0;
 
 int StopIndex(int sig)
 {
@@ -69,8 +77,7 @@ int StopIndex(int sig)
 
 void OnStopLate(int)
 {
-    static const char line[] = "lanewarden: still running 2 s after being asked to stop; it ends now\n";
-    (void)!write(STDERR_FILENO, line, sizeof line - 1);
+    (void)!write(STDERR_FILENO, lateLine, lateLineLength);
     const int sig = stopSignal;
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -114,6 +121,10 @@ void WatchStopSignals()
     if (installed)
         return;
     installed = true;
+    const int length = std::snprintf(
+        lateLine, sizeof lateLine, "lanewarden: still running %u s after being asked to stop; it ends now\n",
+        StopGraceSeconds);
+    lateLineLength = length > 0 ? std::min(static_cast<size_t>(length), sizeof lateLine - 1) : 0;
     struct sigaction late = {};
     late.sa_handler = OnStopLate;
     sigemptyset(&late.sa_mask);
