@@ -71,10 +71,12 @@ protected:
         GameWindowTest::TearDown();
     }
 
-    // Starts the game and brings it to the title, past the start (a later
-    // frame than the first seen: the text faded in further, or fully), or
-    // into play.
-    void reach(bool playing)
+    // Starts the game and brings it to the title, past the start, or into
+    // play. The start decodes pictures on the main thread beside its first
+    // frames, so the title is taken as running once its text has faded in;
+    // where frames are slow (OpenGL under llvmpipe), once a later frame
+    // than the first is seen.
+    void reach(bool playing, bool slowFrames = false)
     {
         ASSERT_NO_FATAL_FAILURE(launch());
         bool held = false;
@@ -89,7 +91,8 @@ protected:
         shootUntil(
             20.0,
             [&](const Shot& s) {
-                return looksLikeTitle(s) && (titleTextShown(s, whole) || textLuma(s) > textLuma(first) + 2.0);
+                return looksLikeTitle(s) &&
+                       (titleTextShown(s, whole) || (slowFrames && textLuma(s) > textLuma(first) + 2.0));
             },
             &held);
         ASSERT_TRUE(held) << "the title did not go on";
@@ -142,15 +145,15 @@ TEST_P(LostDisplayTest, EndsAtOnceWithOneLineAndAFailingStatus)
 {
     if (*GetParam().drawing)
         setenv("SDL_RENDER_DRIVER", GetParam().drawing, 1);
-    ASSERT_NO_FATAL_FAILURE(reach(GetParam().playing));
+    ASSERT_NO_FATAL_FAILURE(reach(GetParam().playing, *GetParam().drawing != '\0'));
     const std::string display = server.display;
     dropOwnConnection();
 
     // Timed from the moment the server has gone: a frame or two on an idle
     // machine. The game notices at its next call into Xlib, which a loaded
-    // machine can hold back (1.8 s seen at load 13, while others built);
-    // the wait is longer only so that a game that never ends fails the
-    // test rather than hangs it.
+    // machine can hold back (2.7 s seen at load 13 while the start still
+    // decoded pictures); the wait is longer only so that a game that never
+    // ends fails the test rather than hangs it.
     StopXvfb(&server);
     const double start = Now();
     const std::optional<int> status = awaitEnd(20.0);
