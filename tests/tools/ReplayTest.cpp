@@ -1,18 +1,29 @@
 // lanewarden-replay as its users run it: a separate process, files in,
 // one JSON line per shown frame out.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/PictureCases.h"
@@ -28,6 +39,62 @@ struct Outcome {
     int status = -1;  // exit status, or -1 if it did not exit normally
     std::string out;
     std::string err;
+};
+
+// An endless script through a named pipe: line(1), line(2), ... written
+// until the reader closes it, or until the pipe is dropped when no reader
+// ever came.
+class EndlessPipe {
+public:
+    EndlessPipe(fs::path path, const std::function<std::string(long)>& line) : path_(std::move(path))
+    {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << std::strerror(errno);
+        writer_ = std::thread([this, line] {
+            // A write after the reader has gone fails with EPIPE instead.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            int fd = -1;
+            while (!stop_ && (fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (fd < 0)
+                return;
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            std::string chunk;
+            for (long i = 1; !stop_;) {
+                chunk.clear();
+                while (chunk.size() < 65536)
+                    chunk += line(i++);
+                size_t at = 0;
+                while (at < chunk.size()) {
+                    const ssize_t n = write(fd, chunk.data() + at, chunk.size() - at);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0) {
+                        close(fd);
+                        return;
+                    }
+                    at += static_cast<size_t>(n);
+                }
+            }
+            close(fd);
+        });
+    }
+    ~EndlessPipe()
+    {
+        stop_ = true;
+        writer_.join();
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+    std::atomic<bool> stop_{false};
+    std::thread writer_;
 };
 
 std::string ReadFile(const fs::path& path)
@@ -57,6 +124,9 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
+
+    // The runner's address space, when a test bounds its memory.
+    rlim_t addressSpace = RLIM_INFINITY;
 
     // Runs the runner with these arguments, in `cwd` if given; as the
     // unprivileged user "nobody" when asked and the tests run as root.
@@ -88,6 +158,10 @@ protected:
         EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
         if (spawned != 0)
             return result;
+        if (addressSpace != RLIM_INFINITY) {
+            const rlimit space{addressSpace, addressSpace};
+            EXPECT_EQ(prlimit(pid, RLIMIT_AS, &space, nullptr), 0) << std::strerror(errno);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status))
@@ -471,6 +545,85 @@ TEST_F(ReplayTest, BadInputIsOneLineAndStatus2BeforeAnyFrame)
         EXPECT_EQ(r.err.rfind("lanewarden-replay: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "dump.json"));
+    }
+}
+
+// --- input of any size ---
+
+// Scripts are read as a stream: the runner keeps the changes of the held
+// keys and the random numbers, never the text, and reads a key script no
+// further than the frames it replays. Past its stated bounds it refuses in
+// one line, before any frame. Each input here is endless, and the runner
+// gets 128 MB of address space (it needs under 100 MB at most; a runner
+// that read on without bound would fail here instead of taking the
+// machine's memory).
+TEST_F(ReplayTest, InputOfAnySizeTakesBoundedMemory)
+{
+#if !defined(__SANITIZE_ADDRESS__)  // which reserves far more than it uses
+    addressSpace = rlim_t{128} << 20;
+#endif
+    const auto keyChanges = [](long i) { return std::to_string(i) + (i % 2 ? " Up\n" : "\n"); };
+    struct Case {
+        const char* what;
+        const char* option;
+        std::function<std::string(long)> line;  // through a pipe; none: /dev/zero
+        std::vector<std::string> more;
+        int status;
+        std::string says;  // the end of the error line
+    } cases[] = {
+        {"keys from /dev/zero", "--keys", nullptr, {}, 2, "/dev/zero:1: a word longer than 16777216 bytes\n"},
+        {"random numbers from /dev/zero",
+         "--random",
+         nullptr,
+         {},
+         2,
+         "/dev/zero:1: a word longer than 16777216 bytes\n"},
+        {"keys past the frames replayed", "--keys", keyChanges, {"--frames", "100"}, 0, ""},
+        {"more key changes than a script holds",
+         "--keys",
+         keyChanges,
+         {"--frames", "999999999999"},
+         2,
+         ":2097153: more than 2097152 changes of the held keys (the most a script may hold)\n"},
+        {"more random numbers than are taken",
+         "--random",
+         [](long i) { return std::to_string(i % 1000) + "\n"; },
+         {},
+         2,
+         ":8388609: more than 8388608 numbers (the most --random takes)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<EndlessPipe> pipe;
+        std::string input = "/dev/zero";
+        if (c.line) {
+            pipe.emplace(dir / "endless", c.line);
+            input = pipe->path();
+        }
+        std::vector<std::string> args = {c.option, input, "--img", img};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome r = run(args);
+        pipe.reset();
+        fs::remove(dir / "endless");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            EXPECT_EQ(r.err.rfind("lanewarden-replay: ", 0), 0u) << r.err;
+            EXPECT_TRUE(r.err.size() >= c.says.size() &&
+                        r.err.compare(r.err.size() - c.says.size(), c.says.size(), c.says) == 0)
+                << r.err;
+            continue;
+        }
+        // Played as from the script's first lines alone.
+        std::string start;
+        for (long i = 1; i <= 101; i++)
+            start += c.line(i);
+        const Outcome plain = run({c.option, file("start.txt", start), "--img", img, "--frames", "100"});
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(frames(r.out).size(), 100u);
+        EXPECT_TRUE(r.out == plain.out);
+        EXPECT_EQ(r.err, "");
     }
 }
 

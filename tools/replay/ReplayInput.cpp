@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "platform/Kit.h"
@@ -12,13 +13,20 @@ const char* const ReplayUsage =
     "usage: lanewarden-replay [--keys FILE] [--random FILE] [--frames N] [--img DIR] "
     "[--dump FILE]";
 
-int KeyCodeOfName(const std::string& name)
+namespace {
+
+// Where a key name stands in KeyNames, its bit in a KeySet; -1 if unknown.
+int KeyIndexOfName(const std::string& name)
 {
-    for (const KeyName& key : KeyNames)
-        if (name == key.name)
-            return key.code;
+    for (size_t i = 0; i < std::size(KeyNames); i++)
+        if (name == KeyNames[i].name)
+            return static_cast<int>(i);
     return -1;
 }
+
+static_assert(std::size(KeyNames) <= sizeof(KeySet) * 8, "a KeySet has a bit for every key");
+
+}  // namespace
 
 std::string KeyNameList()
 {
@@ -56,55 +64,106 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && IsSpace(line[at]))
-            at++;
-        size_t end = at;
-        while (end < line.size() && !IsSpace(line[end]))
-            end++;
-        if (end > at)
-            words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 std::string At(const std::string& name, long line)
 {
     return Shown(name) + ":" + std::to_string(line) + ": ";
 }
 
-// The text without a UTF-8 byte order mark at its start.
-std::string WithoutMark(const std::string& text)
-{
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
-}
+// A script read as a stream of words, line by line: only the start of a
+// word is held, so a huge file takes no more memory than a small one.
+// '#' starts a comment to the end of the line; a UTF-8 byte order mark at
+// the very start is skipped.
+class ScriptWords {
+public:
+    enum class Got { Word, LineEnd, End, Failed };
 
-std::string WithoutComment(std::string line)
-{
-    const size_t comment = line.find('#');
-    if (comment != std::string::npos)
-        line.erase(comment);
-    return line;
-}
+    ScriptWords(std::FILE* file, const std::string& name) : file(file), name(name) {}
+
+    Got next()
+    {
+        if (lineEnded) {
+            lineNumber++;
+            lineEnded = false;
+        }
+        int c = get();
+        while (c != EOF && c != '\n' && (IsSpace(static_cast<char>(c)) || c == '#')) {
+            if (c == '#')
+                while (c != EOF && c != '\n')
+                    c = get();
+            else
+                c = get();
+        }
+        if (c == '\n') {
+            lineEnded = true;
+            return Got::LineEnd;
+        }
+        if (c == EOF)
+            return failure.empty() ? Got::End : Got::Failed;
+        start.clear();
+        length = 0;
+        while (c != EOF && c != '\n' && c != '#' && !IsSpace(static_cast<char>(c))) {
+            if (start.size() < KeptBytes)
+                start += static_cast<char>(c);
+            if (++length > MaxWordBytes) {
+                failure = At(name, lineNumber) + "a word longer than " + std::to_string(MaxWordBytes) +
+                          " bytes";
+                return Got::Failed;
+            }
+            c = get();
+        }
+        if (!failure.empty())
+            return Got::Failed;
+        pushBack = c;
+        return Got::Word;
+    }
+
+    long line() const { return lineNumber; }
+    // The word when it was read whole, else nullptr.
+    const std::string* whole() const { return length == start.size() ? &start : nullptr; }
+    std::string quoted() const { return Quoted(start, 40, length); }
+    const std::string& error() const { return failure; }
+
+private:
+    // Enough to quote; no word that means anything is longer.
+    static constexpr size_t KeptBytes = 64;
+
+    int get()
+    {
+        if (pushBack != NoByte) {
+            const int c = pushBack;
+            pushBack = NoByte;
+            return c;
+        }
+        if (at == filled) {
+            at = 0;
+            filled = std::fread(buffer, 1, sizeof buffer, file);
+            if (filled == 0) {
+                if (std::ferror(file) && failure.empty())
+                    failure = "cannot read " + Shown(name) + ": " + std::strerror(errno);
+                return EOF;
+            }
+            if (!begun && filled >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0)
+                at = 3;
+            begun = true;
+            if (at == filled)
+                return get();
+        }
+        return static_cast<unsigned char>(buffer[at++]);
+    }
+
+    static constexpr int NoByte = -2;
+    std::FILE* file;
+    const std::string& name;
+    char buffer[1 << 16];
+    size_t at = 0, filled = 0;
+    bool begun = false;
+    int pushBack = NoByte;
+    long lineNumber = 1;
+    bool lineEnded = false;
+    std::string start;
+    size_t length = 0;
+    std::string failure;
+};
 
 // The length of the UTF-8 character at text[at] and its code point; 0 if
 // the bytes there are not one well-formed character.
@@ -168,8 +227,9 @@ const char* NamedEscape(uint32_t point)
 
 }  // namespace
 
-std::string Shown(const std::string& text, size_t limit)
+std::string Shown(const std::string& text, size_t limit, size_t total)
 {
+    total = std::max(total, text.size());
     static const char hex[] = "0123456789abcdef";
     std::string out;
     size_t at = 0;
@@ -199,16 +259,17 @@ std::string Shown(const std::string& text, size_t limit)
             at += length;
         }
     }
-    if (at < text.size())
-        out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (at < total)
+        out += "... (" + std::to_string(total) + " bytes)";
     return out;
 }
 
-std::string Quoted(const std::string& text, size_t limit)
+std::string Quoted(const std::string& text, size_t limit, size_t total)
 {
-    std::string shown = Shown(text, limit);
+    total = std::max(total, text.size());
+    std::string shown = Shown(text, limit, total);
     // The note on the length stays outside the quotes.
-    const size_t cut = text.size() > limit ? shown.rfind("... (") : std::string::npos;
+    const size_t cut = total > limit ? shown.rfind("... (") : std::string::npos;
     // Appended rather than "'" + shown, which GCC 12 at -O3 takes for an
     // overlapping copy (-Wrestrict, a false alarm).
     std::string quoted = "'";
@@ -217,24 +278,6 @@ std::string Quoted(const std::string& text, size_t limit)
     if (cut != std::string::npos)
         quoted.append(shown, cut);
     return quoted;
-}
-
-std::string ReadWholeFile(const std::string& path, std::string* text)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return "cannot read " + Shown(path) + ": " + std::strerror(errno);
-    text->clear();
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text->append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    const int error = errno;
-    std::fclose(f);
-    if (failed)
-        return "cannot read " + Shown(path) + ": " + std::strerror(error);
-    return "";
 }
 
 std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
@@ -295,65 +338,110 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
     return "";
 }
 
-std::string ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyLine>* lines)
+namespace {
+
+// Opens a script for one of the readers below, and closes it after.
+template <typename Read>
+std::string WithScript(const std::string& path, Read read)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "cannot read " + Shown(path) + ": " + std::strerror(errno);
+    ScriptWords words(file, path);
+    std::string error = read(words);
+    std::fclose(file);
+    return error;
+}
+
+}  // namespace
+
+std::string ReadKeyScript(const std::string& path, long lastFrame, std::vector<KeyLine>* lines)
 {
     lines->clear();
-    const std::vector<std::string> textLines = SplitLines(WithoutMark(text));
-    for (size_t index = 0; index < textLines.size(); index++) {
-        const long lineNumber = static_cast<long>(index) + 1;
-        const std::vector<std::string> words = SplitWords(WithoutComment(textLines[index]));
-        if (words.empty())
-            continue;
+    return WithScript(path, [&](ScriptWords& words) -> std::string {
+        using Got = ScriptWords::Got;
+        long previous = 0;  // the frame of the last line read
+        KeySet held = 0;    // the keys held after the lines kept
+        for (;;) {
+            Got got = words.next();
+            if (got == Got::End)
+                return "";
+            if (got == Got::Failed)
+                return words.error();
+            if (got == Got::LineEnd)
+                continue;
 
-        unsigned long long frame = 0;
-        if (!ParseWhole(words[0], static_cast<unsigned long long>(std::numeric_limits<long>::max()),
-                        &frame) ||
-            frame < 1)
-            return At(name, lineNumber) + "expected a frame number (1 or more) first, not " +
-                   Quoted(words[0]);
-        KeyLine keyLine{static_cast<long>(frame), {}};
-        if (!lines->empty() && keyLine.frame <= lines->back().frame)
-            return At(name, lineNumber) + "frame " + words[0] + " does not come after frame " +
-                   std::to_string(lines->back().frame) + "; frames must increase";
-        for (size_t w = 1; w < words.size(); w++) {
-            const int code = KeyCodeOfName(words[w]);
-            if (code < 0)
-                return At(name, lineNumber) + "unknown key " + Quoted(words[w]) + " (keys: " + KeyNameList() +
-                       ")";
-            if (std::find(keyLine.keys.begin(), keyLine.keys.end(), code) == keyLine.keys.end())
-                keyLine.keys.push_back(code);
+            unsigned long long frame = 0;
+            const std::string* first = words.whole();
+            if (!first ||
+                !ParseWhole(*first, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
+                            &frame) ||
+                frame < 1)
+                return At(path, words.line()) + "expected a frame number (1 or more) first, not " +
+                       words.quoted();
+            if (static_cast<long>(frame) <= previous)
+                return At(path, words.line()) + "frame " + *first + " does not come after frame " +
+                       std::to_string(previous) + "; frames must increase";
+            previous = static_cast<long>(frame);
+            KeySet keys = 0;
+            while ((got = words.next()) == Got::Word) {
+                const std::string* name = words.whole();
+                const int index = name ? KeyIndexOfName(*name) : -1;
+                if (index < 0)
+                    return At(path, words.line()) + "unknown key " + words.quoted() +
+                           " (keys: " + KeyNameList() + ")";
+                keys |= KeySet{1} << index;
+            }
+            if (got == Got::Failed)
+                return words.error();
+            if (previous > lastFrame)
+                return "";
+            if (keys == held)
+                continue;
+            if (lines->size() == MaxKeyChanges)
+                return At(path, words.line()) + "more than " + std::to_string(MaxKeyChanges) +
+                       " changes of the held keys (the most a script may hold)";
+            lines->push_back(KeyLine{previous, keys});
+            held = keys;
         }
-        lines->push_back(std::move(keyLine));
-    }
-    return "";
+    });
 }
 
-std::string ParseRandomNumbers(const std::string& text, const std::string& name,
-                               std::vector<uint32_t>* numbers)
+std::string ReadRandomNumbers(const std::string& path, std::vector<uint32_t>* numbers)
 {
     numbers->clear();
-    const std::vector<std::string> textLines = SplitLines(WithoutMark(text));
-    for (size_t index = 0; index < textLines.size(); index++) {
-        const long lineNumber = static_cast<long>(index) + 1;
-        for (const std::string& word : SplitWords(WithoutComment(textLines[index]))) {
+    std::string error = WithScript(path, [&](ScriptWords& words) -> std::string {
+        using Got = ScriptWords::Got;
+        for (;;) {
+            const Got got = words.next();
+            if (got == Got::End)
+                return "";
+            if (got == Got::Failed)
+                return words.error();
+            if (got == Got::LineEnd)
+                continue;
             unsigned long long n = 0;
-            if (!ParseWhole(word, std::numeric_limits<uint32_t>::max(), &n))
-                return At(name, lineNumber) + Quoted(word) + " is not a whole number from 0 to 4294967295";
+            const std::string* word = words.whole();
+            if (!word || !ParseWhole(*word, std::numeric_limits<uint32_t>::max(), &n))
+                return At(path, words.line()) + words.quoted() +
+                       " is not a whole number from 0 to 4294967295";
+            if (numbers->size() == MaxRandomNumbers)
+                return At(path, words.line()) + "more than " + std::to_string(MaxRandomNumbers) +
+                       " numbers (the most --random takes)";
             numbers->push_back(static_cast<uint32_t>(n));
         }
-    }
-    if (numbers->empty())
-        return Shown(name) + ": no numbers";
-    return "";
+    });
+    if (error.empty() && numbers->empty())
+        return Shown(path) + ": no numbers";
+    return error;
 }
 
-const std::vector<int>& KeysOfFrame(const std::vector<KeyLine>& lines, long frame)
+KeySet KeysOfFrame(const std::vector<KeyLine>& lines, long frame)
 {
-    static const std::vector<int> none;
     // The last line whose frame is at or before this one.
     auto after = std::upper_bound(lines.begin(), lines.end(), frame,
                                   [](long f, const KeyLine& line) { return f < line.frame; });
     if (after == lines.begin())
-        return none;
+        return 0;
     return (after - 1)->keys;
 }

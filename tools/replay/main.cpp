@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameDump.h"
 #include "ReplayInput.h"
 #include "app/Game.h"
+#include "platform/Kit.h"
 #include "platform/headless/HeadlessKit.h"
 
 namespace {
@@ -37,11 +40,12 @@ void ReadPictureSizes(const std::string& imgDir)
 
 // One shown frame of the real scene loop, with `keys` held for every key
 // test of it (including the Esc test that follows the play frame's flip).
-void RunOneFrame(const std::vector<int>& keys)
+void RunOneFrame(KeySet keys)
 {
     headlessKit.releaseAll();
-    for (int code : keys)
-        headlessKit.hold(code);
+    for (size_t i = 0; i < std::size(KeyNames); i++)
+        if (keys & (KeySet{1} << i))
+            headlessKit.hold(KeyNames[i].code);
     headlessKit.stopAfterFrames = headlessKit.frames + 1;
     SceneLoopGlobals();
 }
@@ -62,20 +66,14 @@ int main(int argc, char** argv)
 
     std::vector<KeyLine> keyLines;
     if (!options.keysFile.empty()) {
-        std::string text;
-        error = ReadWholeFile(options.keysFile, &text);
-        if (error.empty())
-            error = ParseKeyScript(text, options.keysFile, &keyLines);
+        error = ReadKeyScript(options.keysFile, options.frames, &keyLines);
         if (!error.empty())
             return Fail(error);
     }
 
     std::vector<uint32_t> randomNumbers;
     if (!options.randomFile.empty()) {
-        std::string text;
-        error = ReadWholeFile(options.randomFile, &text);
-        if (error.empty())
-            error = ParseRandomNumbers(text, options.randomFile, &randomNumbers);
+        error = ReadRandomNumbers(options.randomFile, &randomNumbers);
         if (!error.empty())
             return Fail(error);
     }
@@ -90,7 +88,7 @@ int main(int argc, char** argv)
     kit.reset();
     kit.recordDraws = false;
     kit.recordRandomCalls = false;
-    kit.randomScript = randomNumbers;  // empty: the kit's fixed seed
+    kit.randomScript = std::move(randomNumbers);  // empty: the kit's fixed seed
     scene = SceneInit;
     StartUpGlobals();
     ReadPictureSizes(options.imgDir);

@@ -185,6 +185,7 @@ std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU dr
 void SdlWaitUntil(FramePacer::TimePoint deadline);
 void SdlFlipDone();      // the end of every flip; the browser gets its turn
 bool SdlShowCpuFrame();  // shows backSurface itself; false: the window surface does
+void SdlWatchEnding();   // after SDL starts: a lost display or a stop that hangs ends the game
 
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);

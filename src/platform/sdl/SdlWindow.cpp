@@ -146,6 +146,7 @@ int InitKit()
         SDL_Quit();
         return -1;
     }
+    SdlWatchEnding();
     // A machine without controller support still plays by keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SdlStartPngDecoder();

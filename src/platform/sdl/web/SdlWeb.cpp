@@ -163,3 +163,6 @@ bool SdlShowCpuFrame()
     ShowRgba(rgba.data(), width, height);
     return true;
 }
+
+// The page's display cannot go away under the game, and no signal stops it.
+void SdlWatchEnding() {}
