@@ -61,7 +61,7 @@ if ! LC_ALL=$locale locale charmap 2> /dev/null | grep -qx UTF-8; then
     fail "cannot make the locale $locale (Debian's locales package has its sources)"
   export LOCPATH=$work/locale
 fi
-export LANG=$locale LC_ALL=$locale
+{ export LANG=$locale LC_ALL=$locale; } 2> /dev/null  # bash itself need not have it
 export WINEDEBUG=${WINEDEBUG:--all}
 codepage=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP | awk '/ACP/ {print $3}' | tr -d '\r')
 echo "in $locale: Windows code page $codepage"
@@ -69,8 +69,18 @@ echo "in $locale: Windows code page $codepage"
 
 drive_c=$(winepath -u 'C:\' 2> /dev/null)
 drive_c=${drive_c%/}
-# Folders named as players' folders are; C:\ followed by each.
-folders=('Jörg Spiele' '游戏' 'ゲーム' "Bob's Games & Co")
+# Folders named as players' folders are, C:\ followed by each: the zip goes
+# into all of them, the installer into Program Files and two of them in US
+# English, the other two in any other locale (every Wine start costs
+# seconds). In other locales the name in plain ASCII is left out.
+folders=('游戏' "Bob's Games & Co" 'ゲーム' 'Jörg Spiele')
+if [[ $locale == C.UTF-8 ]]; then
+  unzip_into=("${folders[@]}")
+  install_into=("" "${folders[@]:0:2}")
+else
+  unzip_into=('游戏' 'ゲーム' 'Jörg Spiele')
+  install_into=("${folders[@]:2:2}")
+fi
 
 # until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds.
 until_true() {
@@ -148,9 +158,10 @@ play() {
   game_pid=""
   [[ $status -eq 0 ]] || fail "the game ended with status $status: $(cat "$work/stderr.txt")"
   echo "End quit with status 0"
-  # The game's own lines (Wine may add some of its own).
+  # The game's own lines (SDL and Wine add some of theirs), which Windows
+  # ends with CR LF.
   local said
-  said=$(grep '^lanewarden:' "$work/stderr.txt" || true)
+  said=$(tr -d '\r' < "$work/stderr.txt" | grep '^lanewarden:' || true)
   if [[ -z $line ]]; then
     [[ -z $said ]] || fail "a picture or sound did not load: $said"
     echo "every picture and sound loaded"
@@ -202,7 +213,7 @@ PYTHON
 case $mode in
   zip)
     unpacked=()
-    for name in "${folders[@]}"; do
+    for name in "${unzip_into[@]}"; do
       folder="$drive_c/$name"
       rm -rf "$folder"
       made+=("$folder")
@@ -218,7 +229,7 @@ case $mode in
     done
     # A picture taken away: named where it was looked for, as the player's
     # folder is named.
-    game=${unpacked[1]}
+    game=${unpacked[0]}
     rm "$game/img/Boss.png"
     play "$game/lanewarden.exe" \
       "lanewarden: picture \"img/Boss.png\" ($(winepath -w "$game/img/Boss.png")) not loaded: No such file or directory"
@@ -227,16 +238,19 @@ case $mode in
     python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" || fail "the installer's icon or version is missing"
     menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
     # "" is the installer's own choice, Program Files.
-    for name in "" "${folders[@]}"; do
+    for name in "${install_into[@]}"; do
       if [[ -z $name ]]; then
         installed="$drive_c/Program Files/LANEWARDEN"
         wine "$dist/lanewarden-setup.exe" /S || fail "the silent install ended with status $?"
       else
         installed="$drive_c/$name/LANEWARDEN"
         made+=("$drive_c/$name")
-        # /D= comes last and is taken whole, spaces and all.
-        wine "$dist/lanewarden-setup.exe" /S "/D=$(winepath -w "$installed")" ||
-          fail "the silent install into $installed ended with status $?"
+        # The folder a previous install left, which the installer offers
+        # (Wine would quote a /D= argument with spaces, which NSIS then
+        # ignores).
+        wine reg add 'HKLM\Software\LANEWARDEN' /v InstallDir /d "$(winepath -w "$installed")" /f > /dev/null ||
+          fail "cannot set the folder to install into"
+        wine "$dist/lanewarden-setup.exe" /S || fail "the silent install into $installed ended with status $?"
       fi
       has_files "$installed" uninstall.exe
       [[ -f $menu ]] || fail "no Start-menu entry at $menu"
