@@ -24,9 +24,10 @@ struct PictureFile {
     std::string error;                 // why it cannot be used; "" if it can
 };
 
-// Reads `path` (UTF-8, as every path the kits carry) whole and checks it: a regular, readable file holding one
-// complete, undamaged PNG of a legal kind and a size of 1 to PictureMaxSide
-// on each side. On failure the bytes are dropped and the size is 0 x 0.
+// Reads `path` (UTF-8, as every path the kits carry) whole and checks it:
+// a regular, readable file holding one complete, undamaged PNG of a legal
+// kind and a size of 1 to PictureMaxSide on each side. On failure the
+// bytes are dropped and the size is 0 x 0.
 PictureFile ReadPictureFile(const std::string& path);
 
 // The check of ReadPictureFile on bytes already in memory: "" and the size,
