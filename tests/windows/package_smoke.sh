@@ -195,7 +195,9 @@ readme_current() {
 import os, re, sys
 folder, manual = sys.argv[1], sys.argv[2]
 readme = open(os.path.join(folder, "README.txt"), encoding="utf-8").read()
-keys = readme.split("Keys", 1)[1].split("\n\n", 1)[0].lower()
+# Each line of Keys: the key, two spaces or more, what it does.
+keys = {re.split(r"\s{2,}", line.strip())[0].lower()
+        for line in readme.split("Keys", 1)[1].split("\n\n", 1)[0].splitlines()[1:]}
 table = open(manual, encoding="utf-8").read().split("## Controls", 1)[1].split("\n\n", 2)[1]
 missing = [row.split("|")[1].strip() for row in table.splitlines()[2:]
            if row.split("|")[1].strip().lower() not in keys]
