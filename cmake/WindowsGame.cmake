@@ -73,13 +73,20 @@ add_custom_target(windows-packages
   VERBATIM)
 
 # The zip and the installer played under Wine (scripts/test-windows.sh runs
-# them after building the packages).
+# them after building the packages), each in folders named in other
+# scripts, once in US English and once in Japanese (Windows code page 932).
 if(LANEWARDEN_TESTS)
   foreach(package zip installer)
-    add_test(NAME package_${package}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
-        ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img)
-    set_tests_properties(package_${package} PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
+    foreach(locale C.UTF-8 ja_JP.UTF-8)
+      set(name package_${package})
+      if(locale STREQUAL "ja_JP.UTF-8")
+        set(name ${name}_japanese)
+      endif()
+      add_test(NAME ${name}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
+          ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${locale})
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display TIMEOUT 900)
+    endforeach()
   endforeach()
 
   # The same games, frame by frame, as on Linux: against the native replay

@@ -102,6 +102,39 @@ TEST_F(KitPictureTest, MissingFileSaysWhyAndDrawsNothing)
         EXPECT_TRUE(Near(pixel(p, p), Grey)) << p;
 }
 
+// Paths reach the kit as UTF-8, as SDL gives them; Windows would read a
+// narrow path in its code page and find no such folder.
+TEST_F(KitPictureTest, FoldersNamedInAnyScriptAreReadAndNamedAsTheyAre)
+{
+    const auto utf8 = [](const std::filesystem::path& path) {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    };
+    for (const std::u8string name : {u8"Jörg Spiele", u8"游戏", u8"ゲーム"}) {
+        const std::filesystem::path folder = dir / name;
+        SCOPED_TRACE(utf8(folder));
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        std::ofstream(folder / "good.png", std::ios::binary) << picture_cases::Rgba(7, 3);
+        const std::string good = utf8(folder / "good.png");
+        const std::string missing = utf8(folder / "missing.png");
+
+        ::testing::internal::CaptureStderr();
+        const ImageHandle image = LoadImage(good.c_str());
+        LoadImage(missing.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        int width = -1, height = -1;
+        GetImageSize(image, &width, &height);
+        EXPECT_EQ(width, 7);
+        EXPECT_EQ(height, 3);
+        EXPECT_EQ(err, "lanewarden: picture \"" + missing + "\" not loaded: No such file or directory\n");
+        ClearScreen();
+        DrawImage(10, 10, image, false);
+        readBack();
+        EXPECT_TRUE(Near(pixel(12, 11), Rgb{0x33, 0x66, 0xCC}, 1));
+    }
+}
+
 // The shared table of good and broken files: each loads at its size and
 // draws its colours, or is 0 x 0, draws nothing and is named in exactly one
 // line (the decoder says nothing of its own), in the words every kit uses.

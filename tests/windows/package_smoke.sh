@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
 # The Windows packages played under Wine, as a player gets them:
 #
-#   package_smoke.sh zip DIST_DIR IMG_DIR        unzips into a folder whose path has a space
-#   package_smoke.sh installer DIST_DIR IMG_DIR  installs silently, plays, uninstalls
+#   package_smoke.sh zip DIST_DIR IMG_DIR [LOCALE]        unzips and plays
+#   package_smoke.sh installer DIST_DIR IMG_DIR [LOCALE]  installs silently, plays, uninstalls
 #
-# The game is started from another working folder; screenshots of its window
-# must show the title, then the ship at its start after Enter; End on the
-# title must end it with status 0, and the sound it played (SDL's disk
-# driver writes the mix to a file) must not be silent. Needs DISPLAY (an X
-# server without a window manager, at least 1920 x 1080 plus Windows' window
-# frame) and a running Wine. Every wait is for what it checks, with a time limit.
+# Each is put in Program Files (the installer's own choice) or in folders
+# named as players' folders are: in other scripts, with spaces, with & and
+# '. The game is started from another working folder; screenshots of its
+# window must show the title, then the ship at its start after Enter; End on
+# the title must end it with status 0; every picture and sound must load
+# (not one line about one), and the sound it played (SDL's disk driver
+# writes the mix to a file) must not be silent. Once, with a picture taken
+# away, its one line must name it where it was looked for, in UTF-8.
+#
+# LOCALE (say ja_JP.UTF-8) is the Unix locale Wine runs in, and so its
+# Windows locale and code page (932 for Japanese); made here with localedef
+# where the system has not got it. Without it: C.UTF-8 (Windows' US English,
+# code page 1252).
+#
+# Needs DISPLAY (an X server without a window manager, at least 1920 x 1080
+# plus Windows' window frame) and a running Wine. Every wait is for what it
+# checks, with a time limit.
 set -euo pipefail
 mode=$1
 dist=$(cd "$2" && pwd)
 img=$(cd "$3" && pwd)
+locale=${4:-C.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/lanewarden-windows-smoke.XXXXXX)
 game_pid=""
 failures=0
+made=()  # folders made on drive C:, removed at the end
 
 cleanup() {
   [[ -z $game_pid ]] || kill "$game_pid" 2> /dev/null || true
+  local folder
+  for folder in "${made[@]}"; do
+    rm -rf "$folder"
+  done
   if [[ $failures -eq 0 ]]; then
     rm -rf "$work"
   else
@@ -34,6 +51,36 @@ fail() {
   failures=$((failures + 1))
   exit 1
 }
+
+# Wine takes its Windows locale and code page from the Unix locale, and
+# reads Unix names (the folders made here, its arguments) in that locale's
+# encoding: a locale glibc has not got would garble them.
+if ! LC_ALL=$locale locale charmap 2> /dev/null | grep -qx UTF-8; then
+  mkdir -p "$work/locale"
+  localedef -i "${locale%%.*}" -f UTF-8 "$work/locale/$locale" ||
+    fail "cannot make the locale $locale (Debian's locales package has its sources)"
+  export LOCPATH=$work/locale
+fi
+{ export LANG=$locale LC_ALL=$locale; } 2> /dev/null  # bash itself need not have it
+export WINEDEBUG=${WINEDEBUG:--all}
+codepage=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP | awk '/ACP/ {print $3}' | tr -d '\r')
+echo "in $locale: Windows code page $codepage"
+[[ $locale != ja_JP.* || $codepage == 932 ]] || fail "Wine in $locale has code page $codepage, not 932"
+
+drive_c=$(winepath -u 'C:\' 2> /dev/null)
+drive_c=${drive_c%/}
+# Folders named as players' folders are, C:\ followed by each: the zip goes
+# into all of them, the installer into Program Files and two of them in US
+# English, the other two in any other locale (every Wine start costs
+# seconds). In other locales the name in plain ASCII is left out.
+folders=('游戏' "Bob's Games & Co" 'ゲーム' 'Jörg Spiele')
+if [[ $locale == C.UTF-8 ]]; then
+  unzip_into=("${folders[@]}")
+  install_into=("" "${folders[@]:0:2}")
+else
+  unzip_into=('游戏' 'ゲーム' 'Jörg Spiele')
+  install_into=("${folders[@]:2:2}")
+fi
 
 # until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds.
 until_true() {
@@ -85,19 +132,22 @@ ended() {
   ! kill -0 "$game_pid" 2> /dev/null
 }
 
-# play EXE: starts the game from another folder and plays it through.
+# play EXE [LINE]: starts the game from another folder and plays it
+# through. Its standard error must be empty, or be exactly LINE.
 play() {
-  local exe=$1
+  local exe=$1 line=${2:-}
+  echo "playing $(winepath -w "$exe")"
   python3 "$here/exe_resources.py" "$exe" || fail "the game's icon or version is missing"
   mkdir -p "$work/elsewhere"
   local mix
   mix=$(winepath -w "$work/mix.raw")
+  rm -f "$work/mix.raw"
   (cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$mix \
      exec wine "$exe" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   game_pid=$!
   # Wine takes a few seconds to show a window.
   until_true 60 find_window || fail "no window of the game within 60 s"
-  until_true 30 shows title || fail "no title: $(cat "$work/why-title.txt")"
+  until_true 30 shows title || fail "no title: $(cat "$work/why-title.txt") $(cat "$work/stderr.txt")"
   echo "title shown"
   hold_until Return 30 shows ship || fail "no ship at its start after Enter: $(cat "$work/why-ship.txt")"
   echo "ship shown at its start"
@@ -108,7 +158,17 @@ play() {
   game_pid=""
   [[ $status -eq 0 ]] || fail "the game ended with status $status: $(cat "$work/stderr.txt")"
   echo "End quit with status 0"
-  ! grep -i "sound\|music" "$work/stderr.txt" || fail "the game could not play a sound"
+  # The game's own lines (SDL and Wine add some of theirs), which Windows
+  # ends with CR LF.
+  local said
+  said=$(tr -d '\r' < "$work/stderr.txt" | grep '^lanewarden:' || true)
+  if [[ -z $line ]]; then
+    [[ -z $said ]] || fail "a picture or sound did not load: $said"
+    echo "every picture and sound loaded"
+  else
+    [[ $said == "$line" ]] || fail "the game's one line is not: $line; it wrote: $said"
+    echo "one line, naming the file: $line"
+  fi
   local peak
   peak=$(python3 -c '
 import array, sys
@@ -118,38 +178,95 @@ print(max(map(abs, samples), default=0))' "$work/mix.raw")
   echo "sound heard (loudest sample $peak)"
 }
 
-drive_c=$(winepath -u 'C:\' 2> /dev/null)
+# has_files DIR [MORE...]: the folder holds what every copy of the game holds.
+has_files() {
+  local dir=$1 f
+  shift
+  for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
+           sound/TitleTheme.ogg sound/ShotRapid.wav "$@"; do
+    [[ -f "$dir/$f" ]] || fail "no $f in $dir"
+  done
+}
+
+# The readme's Keys list every key of README.md's table of controls, and
+# its opening names every DLL and folder shipped beside the game.
+readme_current() {
+  python3 - "$1" "$img/../README.md" << 'PYTHON'
+import os, re, sys
+folder, manual = sys.argv[1], sys.argv[2]
+readme = open(os.path.join(folder, "README.txt"), encoding="utf-8").read()
+# Each line of Keys: the key, two spaces or more, what it does.
+keys = {re.split(r"\s{2,}", line.strip())[0].lower()
+        for line in readme.split("Keys", 1)[1].split("\n\n", 1)[0].splitlines()[1:]}
+table = open(manual, encoding="utf-8").read().split("## Controls", 1)[1].split("\n\n", 2)[1]
+missing = [row.split("|")[1].strip() for row in table.splitlines()[2:]
+           if row.split("|")[1].strip().lower() not in keys]
+opening = readme.split("Keys", 1)[0]
+for entry in sorted(os.listdir(folder)):
+    name = entry[:-4] if entry.lower().endswith(".dll") else entry
+    if (entry.lower().endswith(".dll") or os.path.isdir(os.path.join(folder, entry))) \
+            and not re.search(r"\b%s\b" % re.escape(name), opening):
+        missing.append(entry)
+if missing:
+    sys.exit("README.txt does not name: " + ", ".join(missing))
+PYTHON
+}
+
 case $mode in
   zip)
-    folder="$work/Downloaded games/LANEWARDEN 1.0"
-    mkdir -p "$folder"
-    unzip -q "$dist/lanewarden-windows.zip" -d "$folder"
-    for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
-             sound/TitleTheme.ogg sound/ShotRapid.wav; do
-      [[ -f "$folder/LANEWARDEN/$f" ]] || fail "the zip has no LANEWARDEN/$f"
+    unpacked=()
+    for name in "${unzip_into[@]}"; do
+      folder="$drive_c/$name"
+      rm -rf "$folder"
+      made+=("$folder")
+      mkdir -p "$folder"
+      unzip -q "$dist/lanewarden-windows.zip" -d "$folder"
+      has_files "$folder/LANEWARDEN"
+      unpacked+=("$folder/LANEWARDEN")
     done
-    play "$folder/LANEWARDEN/lanewarden.exe"
+    readme_current "${unpacked[0]}" || fail "the readme is out of date"
+    echo "README.txt names every DLL, folder and key"
+    for game in "${unpacked[@]}"; do
+      play "$game/lanewarden.exe"
+    done
+    # A picture taken away: named where it was looked for, as the player's
+    # folder is named.
+    game=${unpacked[0]}
+    rm "$game/img/Boss.png"
+    play "$game/lanewarden.exe" \
+      "lanewarden: picture \"img/Boss.png\" ($(winepath -w "$game/img/Boss.png")) not loaded: No such file or directory"
     ;;
   installer)
-    installed="$drive_c/Program Files/LANEWARDEN"
-    menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
     python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" || fail "the installer's icon or version is missing"
-    wine "$dist/lanewarden-setup.exe" /S || fail "the silent install ended with status $?"
-    for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
-             sound/TitleTheme.ogg sound/ShotRapid.wav uninstall.exe; do
-      [[ -f "$installed/$f" ]] || fail "nothing installed at $installed/$f"
+    menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
+    # "" is the installer's own choice, Program Files.
+    for name in "${install_into[@]}"; do
+      if [[ -z $name ]]; then
+        installed="$drive_c/Program Files/LANEWARDEN"
+        wine "$dist/lanewarden-setup.exe" /S || fail "the silent install ended with status $?"
+      else
+        installed="$drive_c/$name/LANEWARDEN"
+        made+=("$drive_c/$name")
+        # The folder a previous install left, which the installer offers
+        # (Wine would quote a /D= argument with spaces, which NSIS then
+        # ignores).
+        wine reg add 'HKLM\Software\LANEWARDEN' /v InstallDir /d "$(winepath -w "$installed")" /f > /dev/null ||
+          fail "cannot set the folder to install into"
+        wine "$dist/lanewarden-setup.exe" /S || fail "the silent install into $installed ended with status $?"
+      fi
+      has_files "$installed" uninstall.exe
+      [[ -f $menu ]] || fail "no Start-menu entry at $menu"
+      echo "installed in $(winepath -w "$installed"), with a Start-menu entry"
+      play "$installed/lanewarden.exe"
+      # The uninstaller hands over to a copy of itself and returns at once.
+      wine "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+      gone() { [[ ! -e $installed && ! -e $menu ]]; }
+      until_true 30 gone || fail "the uninstaller left the game behind: $(ls -R "$installed" "$menu" 2>&1)"
+      echo "uninstalled"
     done
-    [[ -f $menu ]] || fail "no Start-menu entry at $menu"
-    echo "installed in Program Files, with a Start-menu entry"
-    play "$installed/lanewarden.exe"
-    # The uninstaller hands over to a copy of itself and returns at once.
-    wine "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
-    gone() { [[ ! -e $installed && ! -e $menu ]]; }
-    until_true 30 gone || fail "the uninstaller left the game behind: $(ls -R "$installed")"
-    echo "uninstalled"
     ;;
   *)
-    echo "usage: $0 zip|installer DIST_DIR IMG_DIR" >&2
+    echo "usage: $0 zip|installer DIST_DIR IMG_DIR [LOCALE]" >&2
     exit 2
     ;;
 esac

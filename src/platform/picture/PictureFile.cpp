@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/FilePath.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -240,8 +242,9 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
 PictureFile ReadPictureFile(const std::string& path)
 {
     PictureFile picture;
+    const fs::path file = PathFromUtf8(path);
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(file, error);
     if (error) {
         picture.error = SystemReason(error);
         return picture;
@@ -255,7 +258,7 @@ PictureFile ReadPictureFile(const std::string& path)
         picture.error = "not a regular file";
         return picture;
     }
-    const uintmax_t size = fs::file_size(path, error);
+    const uintmax_t size = fs::file_size(file, error);
     if (error) {
         picture.error = SystemReason(error);
         return picture;
@@ -265,7 +268,7 @@ PictureFile ReadPictureFile(const std::string& path)
         return picture;
     }
 
-    FILE* stream = std::fopen(path.c_str(), "rb");
+    FILE* stream = OpenUtf8File(path, "rb");
     if (!stream) {
         picture.error = SystemReason(std::error_code(errno, std::generic_category()));
         return picture;
@@ -299,7 +302,7 @@ PictureFile ReadPictureFile(const std::string& path)
 std::string PictureNotLoaded(const std::string& given, const std::string& file, const std::string& reason)
 {
     std::error_code error;
-    const std::string where = fs::absolute(file, error).lexically_normal().string();
+    const std::string where = Utf8FromPath(fs::absolute(PathFromUtf8(file), error).lexically_normal());
     std::string line = "picture \"" + given + "\"";
     if (!where.empty() && where != given)
         line += " (" + where + ")";

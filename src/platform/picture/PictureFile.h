@@ -24,9 +24,10 @@ struct PictureFile {
     std::string error;                 // why it cannot be used; "" if it can
 };
 
-// Reads `path` whole and checks it: a regular, readable file holding one
-// complete, undamaged PNG of a legal kind and a size of 1 to PictureMaxSide
-// on each side. On failure the bytes are dropped and the size is 0 x 0.
+// Reads `path` (UTF-8, as every path the kits carry) whole and checks it:
+// a regular, readable file holding one complete, undamaged PNG of a legal
+// kind and a size of 1 to PictureMaxSide on each side. On failure the
+// bytes are dropped and the size is 0 x 0.
 PictureFile ReadPictureFile(const std::string& path);
 
 // The check of ReadPictureFile on bytes already in memory: "" and the size,
@@ -35,5 +36,5 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
 
 // The one line, without the program's name, that every kit writes for a
 // picture it cannot use. `given` is the path the game asked for, `file`
-// where it was looked for.
+// where it was looked for (shown whole, in UTF-8).
 std::string PictureNotLoaded(const std::string& given, const std::string& file, const std::string& reason);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/FilePath.h"
+
 #ifndef LANEWARDEN_DATA_DIR
 #define LANEWARDEN_DATA_DIR "/usr/local/share/lanewarden"
 #endif
@@ -15,6 +17,7 @@
 // The working directory first, so a game run from its source tree uses that
 // tree; the installed folder is found from the executable before the fixed
 // prefix, so an install under any prefix works and a launcher finds it.
+// Roots stay UTF-8 (SDL's own form), whatever the system's code page.
 std::string SdlFindDataRoot(const char* folder)
 {
     std::vector<std::string> roots{""};
@@ -26,7 +29,7 @@ std::string SdlFindDataRoot(const char* folder)
     roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
     for (const std::string& root : roots) {
         std::error_code error;
-        if (std::filesystem::is_directory(root + folder, error))
+        if (std::filesystem::is_directory(PathFromUtf8(root + folder), error))
             return root;
     }
     return "";
