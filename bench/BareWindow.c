@@ -7,15 +7,37 @@
  * window's pixels go to the display the plainest way SDL has. The benchmark
  * runs it beside the game to get the floor the game's start-up is measured
  * against on this very machine and display. Plain C and SDL, nothing of
- * the game. */
+ * the game: the quickest way SDL has to show a 1920 x 1080 frame. */
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <time.h>
+
+/* Where no D-Bus session bus runs, libdbus (which SDL asks for an input
+ * method) would try to start one through dbus-launch; the game spares
+ * itself that, and so does the floor. */
+static void NoBusLaunch(void)
+{
+    const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    char bus[4096];
+    struct stat status;
+    if (address && *address)
+        return;
+    snprintf(bus, sizeof bus, "%s/bus", runtime && *runtime ? runtime : "/nonexistent");
+    if (stat(bus, &status) == 0)
+        return;
+    char value[4200];
+    snprintf(value, sizeof value, "unix:path=%s", bus);
+    setenv("DBUS_SESSION_BUS_ADDRESS", value, 1);
+}
 
 int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
+    NoBusLaunch();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "lanewarden-bench-floor: %s\n", SDL_GetError());

@@ -20,10 +20,23 @@ SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* 
         status = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &size);
     SDL_Surface* pixels = nullptr;
     if (status == 0) {
-        pixels = SDL_CreateRGBSurfaceWithFormat(
-            0, static_cast<int>(header.width), static_cast<int>(header.height), 32, SDL_PIXELFORMAT_ARGB8888);
+        // The decoder writes every pixel: the memory is not cleared first
+        // (as SDL clears a surface it allocates), which for the title's
+        // backdrop alone is a pass over 8 MB at start-up. The surface owns
+        // it, so SDL frees it with the surface.
+        void* memory = SDL_malloc(size);
+        pixels = memory ? SDL_CreateRGBSurfaceWithFormatFrom(memory, static_cast<int>(header.width),
+                                                             static_cast<int>(header.height), 32,
+                                                             static_cast<int>(header.width) * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888)
+                        : nullptr;
+        if (pixels)
+            pixels->flags &= ~SDL_PREALLOC;
         if (!pixels || static_cast<size_t>(pixels->pitch) * header.height != size) {
-            SDL_FreeSurface(pixels);
+            if (pixels)
+                SDL_FreeSurface(pixels);
+            else
+                SDL_free(memory);
             spng_ctx_free(png);
             *error = "no memory for its pixels";
             return nullptr;
