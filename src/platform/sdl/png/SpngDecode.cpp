@@ -1,8 +1,30 @@
 // PNG decoding through libspng (Linux): it never writes on standard error
 // and keeps no state between pictures, so workers decode side by side.
 #include <spng.h>
+#include <sys/mman.h>
+
+#include <cstdlib>
 
 #include "platform/sdl/SdlDecoding.h"
+
+namespace {
+
+// Large pictures (the title's backdrop: 8 MB) in huge pages where the
+// kernel offers them: a page fault per 2 MB instead of per 4 KB as the
+// decoder first writes them. Freed with free(), as SDL_free does.
+void* Allocate(size_t size)
+{
+    constexpr size_t Huge = 2u << 20;
+    if (size < Huge)
+        return SDL_malloc(size);
+    const size_t rounded = (size + Huge - 1) / Huge * Huge;
+    void* memory = std::aligned_alloc(Huge, rounded);
+    if (memory)
+        madvise(memory, rounded, MADV_HUGEPAGE);
+    return memory;
+}
+
+}  // namespace
 
 SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* error)
 {
@@ -24,7 +46,7 @@ SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* 
         // (as SDL clears a surface it allocates), which for the title's
         // backdrop alone is a pass over 8 MB at start-up. The surface owns
         // it, so SDL frees it with the surface.
-        void* memory = SDL_malloc(size);
+        void* memory = Allocate(size);
         pixels = memory ? SDL_CreateRGBSurfaceWithFormatFrom(memory, static_cast<int>(header.width),
                                                              static_cast<int>(header.height), 32,
                                                              static_cast<int>(header.width) * 4,
