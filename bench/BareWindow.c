@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "lanewarden-bench-floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          1920, 1080, 0);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1920, 1080,
+                                          0);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : NULL;
     if (!surface || SDL_FillRect(surface, NULL, SDL_MapRGB(surface->format, 0, 0, 0)) != 0 ||
         SDL_UpdateWindowSurface(window) != 0) {

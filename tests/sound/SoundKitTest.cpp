@@ -219,7 +219,8 @@ class SoundDamageTest : public SoundKitTest, public ::testing::WithParamInterfac
 // plays on (up to the damage, then from its start again).
 TEST_P(SoundDamageTest, ADamagedThemeIsNamedOnceAndPlaysOn)
 {
-    std::vector<unsigned char> bytes = ReadBytes(std::string(LANEWARDEN_SOURCE_DIR) + "/sound/TitleTheme.ogg");
+    std::vector<unsigned char> bytes = ReadBytes(std::string(LANEWARDEN_SOURCE_DIR) +
+                                                 "/sound/TitleTheme.ogg");
     const std::vector<size_t> pages = OggPages(bytes);
     ASSERT_GT(pages.size(), 20u);
     size_t page = 0;
@@ -266,7 +267,8 @@ void PrintTo(const OddFileCase& c, std::ostream* out)
 
 const OddFileCase OddFileCases[] = {
     {"Missing", [](const std::string&) {}, "No such file or directory"},
-    {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); }, "it is a directory"},
+    {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); },
+     "it is a directory"},
     {"Empty", [](const std::string& path) { WriteBytes(path, {}); }, "empty file"},
 #if !defined(_WIN32)
     {"ANamedPipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
@@ -280,9 +282,8 @@ class SoundOddFileTest : public SoundKitTest, public ::testing::WithParamInterfa
 TEST_P(SoundOddFileTest, IsNamedWithItsReasonAndNothingWaitsForIt)
 {
     const OddFileCase& c = GetParam();
-    const std::string path = (std::string(c.name) == "InAMissingFolder" ? dir / "sound" / "Shot.wav"
-                                                                        : dir / "Shot.wav")
-                                 .string();
+    const std::string path =
+        (std::string(c.name) == "InAMissingFolder" ? dir / "sound" / "Shot.wav" : dir / "Shot.wav").string();
     c.make(path);
     StderrCapture said(dir / "stderr.txt");
     const SoundHandle shot = LoadSound(path.c_str());

@@ -218,7 +218,8 @@ SDL_RWops* Open(const char* kind, const SoundFile& read, const std::string& file
 
 // After the decoder took the file: a failure, or the damage it plays up to.
 template <typename T>
-T* Loaded(T* loaded, const char* kind, const SoundFile& read, const std::string& file, const std::string& name)
+T* Loaded(T* loaded, const char* kind, const SoundFile& read, const std::string& file,
+          const std::string& name)
 {
     if (!loaded)
         Say(SoundLine(kind, name, file,

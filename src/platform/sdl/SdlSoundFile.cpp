@@ -163,7 +163,8 @@ SoundFile ReadSoundFile(const std::string& path)
     return sound;
 }
 
-std::string SoundLine(const char* kind, const std::string& given, const std::string& file, const std::string& what)
+std::string SoundLine(const char* kind, const std::string& given, const std::string& file,
+                      const std::string& what)
 {
     std::error_code error;
     const std::string where = Utf8Of(fs::absolute(PathOf(file), error).lexically_normal());

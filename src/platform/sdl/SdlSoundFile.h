@@ -33,4 +33,5 @@ bool LooksLikeOgg(const unsigned char* bytes, size_t size);
 // The one line, without the program's name, for a sound (`kind`: "sound"
 // or "music") that cannot be loaded or is damaged. `given` is the path the
 // game asked for, `file` where it was looked for.
-std::string SoundLine(const char* kind, const std::string& given, const std::string& file, const std::string& what);
+std::string SoundLine(const char* kind, const std::string& given, const std::string& file,
+                      const std::string& what);

@@ -47,10 +47,9 @@ SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* 
         // backdrop alone is a pass over 8 MB at start-up. The surface owns
         // it, so SDL frees it with the surface.
         void* memory = Allocate(size);
-        pixels = memory ? SDL_CreateRGBSurfaceWithFormatFrom(memory, static_cast<int>(header.width),
-                                                             static_cast<int>(header.height), 32,
-                                                             static_cast<int>(header.width) * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888)
+        pixels = memory ? SDL_CreateRGBSurfaceWithFormatFrom(
+                              memory, static_cast<int>(header.width), static_cast<int>(header.height), 32,
+                              static_cast<int>(header.width) * 4, SDL_PIXELFORMAT_ARGB8888)
                         : nullptr;
         if (pixels)
             pixels->flags &= ~SDL_PREALLOC;
