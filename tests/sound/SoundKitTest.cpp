@@ -138,10 +138,9 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
 // own lines, not those of SDL's disk driver.
 class StderrCapture {
 public:
-    explicit StderrCapture(const std::filesystem::path& file) : path(file.string())
+    explicit StderrCapture(const std::filesystem::path& file) : path(file.string()), saved(dup(2))
     {
         std::fflush(stderr);
-        saved = dup(2);
         const int to = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(to, 2);
         close(to);
