@@ -269,6 +269,11 @@ const OddFileCase OddFileCases[] = {
     {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); },
      "it is a directory"},
     {"Empty", [](const std::string& path) { WriteBytes(path, {}); }, "empty file"},
+    {"Text",
+     [](const std::string& path) {
+         WriteBytes(path, {'h', 'i', '\n'});
+     },
+     "not a WAV or Ogg Vorbis file"},
 #if !defined(_WIN32)
     {"ANamedPipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
      "not a regular file"},

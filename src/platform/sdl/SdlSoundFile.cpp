@@ -155,7 +155,15 @@ SoundFile ReadSoundFile(const std::string& path)
         sound.bytes = {};
         return sound;
     }
-    if (LooksLikeOgg(sound.bytes.data(), sound.bytes.size())) {
+    // The kit plays WAV and Ogg Vorbis; anything else is named as such (the
+    // decoder's own words for it can be empty, or about bytes it missed).
+    const bool wav = sound.bytes.size() >= 4 && std::memcmp(sound.bytes.data(), "RIFF", 4) == 0;
+    if (!wav && !LooksLikeOgg(sound.bytes.data(), sound.bytes.size())) {
+        sound.bytes = {};
+        sound.error = "not a WAV or Ogg Vorbis file";
+        return sound;
+    }
+    if (!wav) {
         size_t intact = 0;
         sound.damage = CheckOgg(sound.bytes.data(), sound.bytes.size(), &intact);
         sound.bytes.resize(intact);

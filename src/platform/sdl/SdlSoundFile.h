@@ -19,7 +19,7 @@ struct SoundFile {
     std::string damage;                // where an Ogg stream breaks; "" if it is whole
 };
 
-// Reads `path` (UTF-8) whole.
+// Reads `path` (UTF-8) whole; only a WAV or an Ogg Vorbis file passes.
 SoundFile ReadSoundFile(const std::string& path);
 
 // "" when bytes[0, size) are whole Ogg pages with good checksums, else
