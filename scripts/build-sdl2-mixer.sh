@@ -24,7 +24,7 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev 2>/dev/null) ||
   echo "$0: libsdl2-mixer-dev is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 }
-key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$0" <("$compiler" --version) | sha256sum | cut -c1-12)
+key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/build-sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
 prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"
