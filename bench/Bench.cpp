@@ -10,8 +10,9 @@
 // - start-up: the real lanewarden binary from its spawn to its first title
 //   frame shown, which the SDL kit reports when LANEWARDEN_REPORT_FIRST_FRAME
 //   is set, against the floor: lanewarden-bench-floor, a bare SDL program
-//   that opens a window of the same size with SDL's software renderer and
-//   presents one cleared frame, spawned in turns with the game. Absolute
+//   that opens a window of the same size and shows one black frame through
+//   the window's own surface (no renderer, no OpenGL), spawned in turns
+//   with the game. Absolute
 //   times do not carry from machine to machine; their ratio does;
 // - frame cost in the real SDL kit at 1920 x 1080 with pacing off, in the two
 //   heaviest scenes, set up by the game's own start-up and scene steps with

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, playing and testing
 # LANEWARDEN need; only those that are missing, through sudo when not root.
+# Then builds, once, the SDL2_mixer the game links in, from Debian's source
+# of libsdl2-mixer-dev (scripts/build-sdl2-mixer.sh; dpkg-dev unpacks it).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev
   libgtest-dev
 )
@@ -32,13 +35,14 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+    -o DPkg::Lock::Timeout=900 "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-  -o DPkg::Lock::Timeout=900 "${missing[@]}"
+scripts/build-sdl2-mixer.sh > /dev/null

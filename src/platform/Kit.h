@@ -94,7 +94,7 @@ void SetPauseAllowed(bool allowed);
 // or broken, or a machine without an audio device, still gets a handle; it
 // plays as silence, and the kit says so once on standard error.
 using SoundHandle = int;  // a short effect, held in memory
-using MusicHandle = int;  // a piece of music, streamed from its file
+using MusicHandle = int;  // a piece of music, decoded as it plays
 SoundHandle LoadSound(const char* path);
 MusicHandle LoadMusic(const char* path);
 void PlaySound(SoundHandle sound);  // mixed over whatever else plays

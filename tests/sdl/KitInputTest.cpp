@@ -113,9 +113,19 @@ TEST_F(KitInputTest, FullscreenAndBackKeepsTheLogicalBuffer)
     EXPECT_TRUE(Near(pixel(15, 15), Rgb{0, 255, 0}));
 }
 
+// Looking for controllers takes a while (udev on Linux): it never delays
+// the first frame.
+TEST_F(KitInputTest, ControllersAreLookedForOnceTheFirstFrameIsShown)
+{
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    FlipScreen();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
 // A controller plugged in while the game runs holds keys too.
 TEST_F(KitInputTest, HotPluggedControllerHoldsKeys)
 {
+    FlipScreen();
     // SDL drops controller input while no window of its own has focus, and
     // a test's window may never get it.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

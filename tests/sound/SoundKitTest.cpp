@@ -2,11 +2,20 @@
 // writes the mixed output to a file as it plays. While the kit runs, only
 // the file's size is watched (on Windows SDL keeps the file to itself);
 // the samples are read once the kit has closed it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "platform/sdl/SdlKitState.h"
@@ -124,5 +133,191 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
     EXPECT_GT(PeakBetween(output, afterPause - BytesPerSecond / 2, afterPause), 1000)
         << "the sound did not come back after the pause";
 }
+
+// What the kit writes on standard error meanwhile (from every thread): its
+// own lines, not those of SDL's disk driver.
+class StderrCapture {
+public:
+    explicit StderrCapture(const std::filesystem::path& file) : path(file.string()), saved(dup(2))
+    {
+        std::fflush(stderr);
+        const int to = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(to, 2);
+        close(to);
+    }
+    ~StderrCapture() { stop(); }
+    std::string stop()
+    {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            saved = -1;
+        }
+        std::ifstream in(path);
+        std::string lines, line;
+        while (std::getline(in, line))
+            if (line.rfind("lanewarden: ", 0) == 0)
+                lines += line + "\n";
+        return lines;
+    }
+
+private:
+    std::string path;
+    int saved = -1;
+};
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where each Ogg page of the stream starts.
+std::vector<size_t> OggPages(const std::vector<unsigned char>& bytes)
+{
+    std::vector<size_t> pages;
+    for (size_t at = 0; at + 27 <= bytes.size();) {
+        pages.push_back(at);
+        size_t length = 27 + bytes[at + 26];
+        for (size_t i = 0; i < bytes[at + 26]; i++)
+            length += bytes[at + 27 + i];
+        at += length;
+    }
+    return pages;
+}
+
+// The title theme with one page a few seconds in damaged as a disk or a
+// download damages it: a byte of its sound changed, or its start lost.
+struct DamageCase {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&, size_t page)> damage;
+    const char* reason;  // the line's reason, after the page's byte
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const DamageCase DamageCases[] = {
+    {"AByteOfSound", [](std::vector<unsigned char>& b, size_t page) { b[page + 200] ^= 0x5A; },
+     " fails its checksum"},
+    {"ItsStart", [](std::vector<unsigned char>& b, size_t page) { b[page] = 'X'; }, ", where one should"},
+};
+
+class SoundDamageTest : public SoundKitTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// The damage is named once, with the file and where it lies, and the theme
+// plays on (up to the damage, then from its start again).
+TEST_P(SoundDamageTest, ADamagedThemeIsNamedOnceAndPlaysOn)
+{
+    std::vector<unsigned char> bytes = ReadBytes(std::string(LANEWARDEN_SOURCE_DIR) +
+                                                 "/sound/TitleTheme.ogg");
+    const std::vector<size_t> pages = OggPages(bytes);
+    ASSERT_GT(pages.size(), 20u);
+    size_t page = 0;
+    for (size_t at : pages)
+        if (at >= bytes.size() / 8 && page == 0)
+            page = at;
+    std::string reason = std::string(GetParam().reason);
+    GetParam().damage(bytes, page);
+    const std::string theme = (dir / "TitleTheme.ogg").string();
+    WriteBytes(theme, bytes);
+
+    StderrCapture said(dir / "stderr.txt");
+    PlayMusic(LoadMusic(theme.c_str()), true, 0);
+    ASSERT_TRUE(flipUntilOutput(BytesPerSecond * 6)) << "the audio device wrote nothing";
+    EndKit();
+    const std::string lines = said.stop();
+
+    const std::string where = "at byte " + std::to_string(page);
+    EXPECT_NE(lines.find("lanewarden: music \"" + theme + "\" is damaged: "), std::string::npos) << lines;
+    EXPECT_NE(lines.find(where), std::string::npos) << lines;
+    EXPECT_NE(lines.find(reason), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    // Never a second of silence once it has begun.
+    for (long second = 1; second < 6; second++)
+        EXPECT_GT(PeakBetween(output, second * BytesPerSecond, (second + 1) * BytesPerSecond), 300)
+            << "silent in second " << second + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundDamageTest, ::testing::ValuesIn(DamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file the kit cannot use, in place of an effect: one line naming the
+// file and why, and nothing waits for it, not even a pipe no one writes.
+struct OddFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const OddFileCase OddFileCases[] = {
+    {"Missing", [](const std::string&) {}, "No such file or directory"},
+    {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); },
+     "it is a directory"},
+    {"Empty", [](const std::string& path) { WriteBytes(path, {}); }, "empty file"},
+    {"Text",
+     [](const std::string& path) {
+         WriteBytes(path, {'h', 'i', '\n'});
+     },
+     "not a WAV or Ogg Vorbis file"},
+#if !defined(_WIN32)
+    {"ANamedPipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+     "not a regular file"},
+#endif
+    {"InAMissingFolder", [](const std::string&) {}, "No such file or directory"},
+};
+
+class SoundOddFileTest : public SoundKitTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(SoundOddFileTest, IsNamedWithItsReasonAndNothingWaitsForIt)
+{
+    const OddFileCase& c = GetParam();
+    const std::string path =
+        (std::string(c.name) == "InAMissingFolder" ? dir / "sound" / "Shot.wav" : dir / "Shot.wav").string();
+    c.make(path);
+    StderrCapture said(dir / "stderr.txt");
+    const SoundHandle shot = LoadSound(path.c_str());
+    ASSERT_TRUE(flipUntilOutput(BytesPerSecond / 2)) << "the audio device wrote nothing";
+    PlaySound(shot);
+    // The kit's end waits for the sounds to load; a pipe opened for reading
+    // would wait for a writer forever. Past the deadline, one comes.
+    std::atomic<bool> ended = false;
+    std::thread end([&] {
+        EndKit();
+        ended = true;
+    });
+    const double deadline = Now() + 5.0;
+    while (!ended && Now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool endedInTime = ended;
+#if !defined(_WIN32)
+    if (!ended) {
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+#endif
+    end.join();
+    const std::string lines = said.stop();
+    EXPECT_TRUE(endedInTime) << "the kit's end waited for the file";
+    EXPECT_EQ(lines, "lanewarden: sound \"" + path + "\" cannot be loaded: " + c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundOddFileTest, ::testing::ValuesIn(OddFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

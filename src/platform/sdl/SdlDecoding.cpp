@@ -43,11 +43,14 @@ bool AllOpaque(const SDL_Surface* argb)
     return true;
 }
 
-// The decoded picture as ARGB8888. RGBA bytes (what PNG decoders give)
-// have red and blue swapped here, several times quicker than SDL's general
-// conversion, which counts at start-up.
+// The decoded picture as ARGB8888: itself when it is already (a copy of
+// the title's backdrop alone costs milliseconds at start-up). RGBA bytes
+// (what PNG decoders give) have red and blue swapped here, several times
+// quicker than SDL's general conversion, which counts at start-up.
 SDL_Surface* ToArgb(SDL_Surface* decoded)
 {
+    if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return decoded;
     if (decoded->format->format != SDL_PIXELFORMAT_ABGR8888)
         return SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, decoded->w, decoded->h, 32,
@@ -76,7 +79,8 @@ void Decode(Job& job)
         return;
     }
     SDL_Surface* argb = ToArgb(decoded);
-    SDL_FreeSurface(decoded);
+    if (argb != decoded)
+        SDL_FreeSurface(decoded);
     if (!argb) {
         job.error = std::string("cannot be converted: ") + SDL_GetError();
         return;

@@ -184,6 +184,18 @@ void SdlOpenController(int joystickIndex)
         sdlKit.controllers.push_back(controller);
 }
 
+// Looking for controllers (a scan through udev on Linux) takes a while, so
+// it waits until the first frame is shown. Controllers plugged in already
+// then arrive as if just plugged in.
+void SdlStartControllers()
+{
+    if (sdlKit.controllersTried)
+        return;
+    sdlKit.controllersTried = true;
+    // A machine without controller support still plays by keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 void SdlCloseControllers()
 {
     for (SDL_GameController* controller : sdlKit.controllers)

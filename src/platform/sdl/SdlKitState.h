@@ -133,6 +133,7 @@ struct SdlKitState {
     bool enterSwallowed = false;  // Enter of an Alt+Enter, hidden until released
     bool muteHeldOnce = false;    // the mute key pressed while paused, held for one frame
     std::vector<SDL_GameController*> controllers;
+    bool controllersTried = false;  // the controller subsystem was started
 };
 
 extern SdlKitState sdlKit;
@@ -192,3 +193,5 @@ void SdlHandleInputEvent(const SDL_Event& event);
 void SdlResetKeys();
 void SdlOpenController(int joystickIndex);
 void SdlCloseControllers();
+// After a shown frame: the first time, starts looking for controllers.
+void SdlStartControllers();

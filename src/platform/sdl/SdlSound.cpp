@@ -1,7 +1,8 @@
 // The SDL kit's sound through SDL2_mixer: effects decoded into memory and
-// mixed on free channels, music streamed from its file, mute as silence
-// written over the finished mix. No audio device, or a file that will not
-// load, is said once on standard error and leaves that part silent.
+// mixed on free channels, music decoded as it plays from its file held in
+// memory, mute as silence written over the finished mix. No audio device,
+// or a file that will not load, is said once on standard error and leaves
+// that part silent; a damaged one is said once and plays up to the damage.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -19,6 +21,7 @@
 #include "platform/Kit.h"
 #include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlSound.h"
+#include "platform/sdl/SdlSoundFile.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ struct Effect {
 struct Music {
     std::string path;
     Mix_Music* music = nullptr;
+    std::vector<unsigned char> bytes;  // the file, which the music is read from
 };
 
 struct SoundState {
@@ -191,21 +195,59 @@ bool OpenDevice()
     return true;
 }
 
-Mix_Chunk* LoadEffect(const std::string& file, const std::string& name)
+void Say(const std::string& line)
 {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk)
-        std::fprintf(stderr, "lanewarden: cannot load sound %s: %s\n", name.c_str(), Mix_GetError());
-    return chunk;
+    std::fprintf(stderr, "lanewarden: %s\n", line.c_str());
 }
 
-// Opens the file and reads its headers; the music itself is read as it
-// plays.
-Mix_Music* OpenMusic(const std::string& file, const std::string& name)
+// The file read whole and checked, then handed to SDL2_mixer from memory:
+// the one line for a file that fails names it and says why, and the game
+// never opens a file while it plays.
+SDL_RWops* Open(const char* kind, const SoundFile& read, const std::string& file, const std::string& name)
 {
-    Mix_Music* music = Mix_LoadMUS(file.c_str());
-    if (!music)
-        std::fprintf(stderr, "lanewarden: cannot load music %s: %s\n", name.c_str(), Mix_GetError());
+    if (!read.error.empty()) {
+        Say(SoundLine(kind, name, file, "cannot be loaded: " + read.error));
+        return nullptr;
+    }
+    if (read.bytes.empty()) {
+        Say(SoundLine(kind, name, file, "cannot be loaded: it is damaged: " + read.damage));
+        return nullptr;
+    }
+    return SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+}
+
+// After the decoder took the file: a failure, or the damage it plays up to.
+template <typename T>
+T* Loaded(T* loaded, const char* kind, const SoundFile& read, const std::string& file,
+          const std::string& name)
+{
+    if (!loaded)
+        Say(SoundLine(kind, name, file,
+                      "cannot be loaded: " + (read.damage.empty() ? std::string(Mix_GetError())
+                                                                  : "it is damaged: " + read.damage)));
+    else if (!read.damage.empty())
+        Say(SoundLine(kind, name, file, "is damaged: " + read.damage + "; it plays up to there"));
+    return loaded;
+}
+
+Mix_Chunk* LoadEffect(const std::string& file, const std::string& name)
+{
+    const SoundFile read = ReadSoundFile(file);
+    SDL_RWops* stream = Open("sound", read, file, name);
+    return stream ? Loaded(Mix_LoadWAV_RW(stream, 1), "sound", read, file, name) : nullptr;
+}
+
+// Reads the file into `bytes` and the music's headers from there; the
+// music itself is decoded as it plays.
+Mix_Music* OpenMusic(const std::string& file, const std::string& name, std::vector<unsigned char>* bytes)
+{
+    SoundFile read = ReadSoundFile(file);
+    SDL_RWops* stream = Open("music", read, file, name);
+    if (!stream)
+        return nullptr;
+    Mix_Music* music = Loaded(Mix_LoadMUS_RW(stream, 1), "music", read, file, name);
+    if (music)
+        *bytes = std::move(read.bytes);  // the vector's storage moves with it
     return music;
 }
 
@@ -238,6 +280,7 @@ struct Opening {
     std::vector<std::string> musicFiles, musicNames;
     std::vector<Mix_Chunk*> chunks;
     std::vector<Mix_Music*> music;
+    std::vector<std::vector<unsigned char>> musicBytes;
     bool open = false;
     std::atomic<bool> done{false};
     SDL_Thread* thread = nullptr;
@@ -251,10 +294,11 @@ int OpenAndLoad(void*)
     opening.open = OpenDevice();
     opening.chunks.assign(opening.effectFiles.size(), nullptr);
     opening.music.assign(opening.musicFiles.size(), nullptr);
+    opening.musicBytes.assign(opening.musicFiles.size(), {});
     for (size_t i = 0; opening.open && i < opening.effectFiles.size(); i++)
         opening.chunks[i] = LoadEffect(opening.effectFiles[i], opening.effectNames[i]);
     for (size_t i = 0; opening.open && i < opening.musicFiles.size(); i++)
-        opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i]);
+        opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i], &opening.musicBytes[i]);
     opening.done.store(true, std::memory_order_release);
     return 0;
 }
@@ -299,10 +343,16 @@ void FinishOpening(bool wait)
         sound.effects[i].chunk = i < opening.chunks.size()
                                      ? opening.chunks[i]
                                      : LoadEffect(Resolve(sound.effects[i].path), sound.effects[i].path);
-    for (size_t i = 0; i < sound.music.size(); i++)
-        sound.music[i].music = i < opening.music.size()
-                                   ? opening.music[i]
-                                   : OpenMusic(Resolve(sound.music[i].path), sound.music[i].path);
+    for (size_t i = 0; i < sound.music.size(); i++) {
+        Music& music = sound.music[i];
+        if (i < opening.music.size()) {
+            music.music = opening.music[i];
+            music.bytes = std::move(opening.musicBytes[i]);
+        } else {
+            music.music = OpenMusic(Resolve(music.path), music.path, &music.bytes);
+        }
+    }
+    opening.musicBytes.clear();
 }
 
 }  // namespace
@@ -344,12 +394,17 @@ void SdlSoundEnd()
         for (Music& music : sound.music) {
             Mix_FreeMusic(music.music);
             music.music = nullptr;
+            music.bytes = {};
         }
         Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    // Like the pictures, the sounds are the started kit's: a kit started
+    // again has them loaded again.
+    sound.effects.clear();
+    sound.music.clear();
     sound.open = false;
     sound.tried = false;
     sound.pending = -1;
@@ -369,9 +424,11 @@ SoundHandle LoadSound(const char* path)
 
 MusicHandle LoadMusic(const char* path)
 {
-    sound.music.push_back(Music{path ? path : "", nullptr});
-    if (sound.open)
-        sound.music.back().music = OpenMusic(Resolve(sound.music.back().path), sound.music.back().path);
+    sound.music.push_back(Music{path ? path : "", nullptr, {}});
+    if (sound.open) {
+        Music& music = sound.music.back();
+        music.music = OpenMusic(Resolve(music.path), music.path, &music.bytes);
+    }
     return static_cast<MusicHandle>(sound.music.size() - 1);
 }
 

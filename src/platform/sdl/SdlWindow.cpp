@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/Kit.h"
 #include "platform/sdl/SdlDecoding.h"
@@ -50,6 +52,26 @@ bool ChooseDisplayDrivers()
     // An empty list would let SDL pick any driver again.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
     return false;
+}
+
+// SDL asks the desktop's message bus (D-Bus) for an input method and to
+// hold off the screen saver. Where no session bus is running, libdbus
+// would start one through dbus-launch, at every start, and leave it
+// running; the game is told where the bus would be instead, and finds none.
+void NoBusLaunch()
+{
+    if (SDL_strcmp(SDL_GetPlatform(), "Linux") != 0)
+        return;
+    const char* address = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    // Without a runtime folder only dbus-launch could find a bus.
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const std::string bus = std::string(runtime && *runtime ? runtime : "/nonexistent") + "/bus";
+    std::error_code error;
+    if (std::filesystem::exists(bus, error))
+        return;  // libdbus finds it there itself
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
 }
 
 // What the player can check when no display was found.
@@ -136,6 +158,7 @@ int InitKit()
     // renderer probe's included; SDL's few shaders compile in no time.
     SDL_setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     SDL_setenv("MESA_GLSL_CACHE_DISABLE", "true", 0);
+    NoBusLaunch();
     const bool driverChosen = ChooseDisplayDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (driverChosen)
@@ -147,8 +170,6 @@ int InitKit()
         return -1;
     }
     SdlWatchEnding();
-    // A machine without controller support still plays by keyboard.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SdlStartPngDecoder();
 
     sdlKit.ended = false;
@@ -156,6 +177,7 @@ int InitKit()
     sdlKit.reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
     sdlKit.focus = FocusState{};
     sdlKit.pause.on = false;
+    sdlKit.controllersTried = false;
     SdlResetKeys();
     if (!OpenWindowAndRenderer()) {
         CloseWindowAndRenderer();
@@ -238,8 +260,10 @@ int FlipScreen()
         std::fflush(stderr);
         sdlKit.reportFirstFrame = false;
     }
-    // Sound starts once the first frame is up, so it never delays it.
+    // Sound and controllers start once the first frame is up, so they
+    // never delay it.
     SdlSoundFrame();
+    SdlStartControllers();
     SdlDecodeFrame();
     SdlWaitForNextFrame();
     SdlFlipDone();

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the SDL2_mixer the Linux game links in: Debian's source of the
+# installed libsdl2-mixer-dev, with WAV and its own stb_vorbis and nothing
+# else, as a static library (the recipe the browser build uses,
+# cmake/web/deps/SDL2_mixer). Debian's shared SDL2_mixer would load about
+# seventy libraries at every start (FluidSynth, GLib, JACK, PulseAudio,
+# libsndfile...) for formats the game never plays.
+#
+#   scripts/build-sdl2-mixer.sh
+#
+# Prints the prefix it installed into, in a folder outside the clone that
+# later builds reuse, keyed by the version, the recipe and the compiler:
+#   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/native/SDL2_mixer-<version>-<key>
+# The CMake configure step runs it; scripts/install-deps.sh too, so any
+# download happens there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
+recipe=$repo/cmake/web/deps/SDL2_mixer
+compiler=${CC:-cc}
+
+version=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev 2>/dev/null) || {
+  echo "$0: libsdl2-mixer-dev is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 1
+}
+key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/build-sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
+prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
+if [[ -f $prefix/.built ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$deps"
+# One build at a time in the shared folder (CI and a developer, say).
+exec 9> "$deps/SDL2_mixer.lock"
+flock 9
+if [[ ! -f $prefix/.built ]]; then
+  echo "SDL2_mixer $version: building (WAV and stb_vorbis, static) into $prefix" >&2
+  source=$(scripts/get-debian-source.sh libsdl2-mixer-dev "$deps/src")
+  work=$deps/build/SDL2_mixer
+  rm -rf "$work" "$prefix"
+  mkdir -p "$deps/build"
+  sdl_include=$(pkg-config --variable=includedir sdl2)/SDL2
+  {
+    cmake -S "$recipe" -B "$work" -DSOURCE_DIR="$source" -DSDL2_INCLUDE_DIR="$sdl_include" \
+      -DCMAKE_C_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_PREFIX="$prefix" &&
+      cmake --build "$work" -j2 &&
+      cmake --install "$work"
+  } > "$work.log" 2>&1 || { tail -50 "$work.log" >&2; exit 1; }
+  rm -rf "$work" "$work.log" "$source"
+  touch "$prefix/.built"
+fi
+exec 9>&-
+echo "$prefix"
