@@ -39,3 +39,16 @@ std::FILE* OpenUtf8File(const std::string& utf8, const char* mode)
     return std::fopen(path.c_str(), mode);
 #endif
 }
+
+std::string FileErrorReason(const std::error_code& error)
+{
+    if (error == std::errc::no_such_file_or_directory)
+        return "No such file or directory";
+    if (error == std::errc::permission_denied)
+        return "Permission denied";
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "Too many levels of symbolic links";
+    if (error == std::errc::not_a_directory)
+        return "Not a directory";
+    return error.message();
+}

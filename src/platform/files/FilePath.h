@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 // The path a UTF-8 string names; empty if it is not valid UTF-8 where the
 // system needs it converted (Windows).
@@ -19,3 +20,7 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 
 // std::fopen of a UTF-8 path; errno says why when it returns null.
 std::FILE* OpenUtf8File(const std::string& utf8, const char* mode);
+
+// Why a file could not be read, in the same words on every system
+// (Windows words its own messages otherwise).
+std::string FileErrorReason(const std::error_code& error);

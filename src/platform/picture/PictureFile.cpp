@@ -141,21 +141,6 @@ std::string CheckZlibHeader(unsigned cmf, unsigned flg)
     return "";
 }
 
-// The system's reason in the same words on every system (Windows words its
-// own messages otherwise).
-std::string SystemReason(const std::error_code& error)
-{
-    if (error == std::errc::no_such_file_or_directory)
-        return "No such file or directory";
-    if (error == std::errc::permission_denied)
-        return "Permission denied";
-    if (error == std::errc::too_many_symbolic_link_levels)
-        return "Too many levels of symbolic links";
-    if (error == std::errc::not_a_directory)
-        return "Not a directory";
-    return error.message();
-}
-
 }  // namespace
 
 std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* height)
@@ -246,7 +231,7 @@ PictureFile ReadPictureFile(const std::string& path)
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error) {
-        picture.error = SystemReason(error);
+        picture.error = FileErrorReason(error);
         return picture;
     }
     if (fs::is_directory(status)) {
@@ -260,7 +245,7 @@ PictureFile ReadPictureFile(const std::string& path)
     }
     const uintmax_t size = fs::file_size(file, error);
     if (error) {
-        picture.error = SystemReason(error);
+        picture.error = FileErrorReason(error);
         return picture;
     }
     if (size > static_cast<uintmax_t>(PictureMaxFileBytes)) {
@@ -270,7 +255,7 @@ PictureFile ReadPictureFile(const std::string& path)
 
     FILE* stream = OpenUtf8File(path, "rb");
     if (!stream) {
-        picture.error = SystemReason(std::error_code(errno, std::generic_category()));
+        picture.error = FileErrorReason(std::error_code(errno, std::generic_category()));
         return picture;
     }
     // One byte more than the size, to see a file that grew meanwhile.

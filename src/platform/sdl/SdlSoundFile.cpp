@@ -9,33 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/FilePath.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths are UTF-8 on every platform the game ships on.
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-// The system's reason in the same words on every system.
-std::string SystemReason(const std::error_code& error)
-{
-    if (error == std::errc::no_such_file_or_directory)
-        return "No such file or directory";
-    if (error == std::errc::permission_denied)
-        return "Permission denied";
-    if (error == std::errc::not_a_directory)
-        return "Not a directory";
-    return error.message();
-}
 
 // The CRC-32 of Ogg pages: polynomial 0x04C11DB7, most significant bit
 // first, no inversion.
@@ -112,11 +90,11 @@ std::string CheckOgg(const unsigned char* bytes, size_t size, size_t* intact)
 SoundFile ReadSoundFile(const std::string& path)
 {
     SoundFile sound;
-    const fs::path file = PathOf(path);
+    const fs::path file = PathFromUtf8(path);
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error) {
-        sound.error = SystemReason(error);
+        sound.error = FileErrorReason(error);
         return sound;
     }
     if (fs::is_directory(status)) {
@@ -131,7 +109,8 @@ SoundFile ReadSoundFile(const std::string& path)
     errno = 0;
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     if (!stream) {
-        sound.error = errno ? SystemReason(std::error_code(errno, std::generic_category())) : SDL_GetError();
+        sound.error = errno ? FileErrorReason(std::error_code(errno, std::generic_category()))
+                            : SDL_GetError();
         return sound;
     }
     const Sint64 size = SDL_RWsize(stream);
@@ -175,7 +154,7 @@ std::string SoundLine(const char* kind, const std::string& given, const std::str
                       const std::string& what)
 {
     std::error_code error;
-    const std::string where = Utf8Of(fs::absolute(PathOf(file), error).lexically_normal());
+    const std::string where = Utf8FromPath(fs::absolute(PathFromUtf8(file), error).lexically_normal());
     std::string line = std::string(kind) + " \"" + given + "\"";
     if (!where.empty() && where != given)
         line += " (" + where + ")";
