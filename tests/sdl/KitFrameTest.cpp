@@ -30,6 +30,31 @@ void Flips(int count)
     }
 }
 
+// Times one flip while `later` sends what should end a wait. A flip that
+// waits ends at what is sent 300 ms in. One that does not wait must be back
+// long before that would come, 5 s in, however busy the machine: it is then
+// never sent.
+double FlipWithLater(bool waits, const std::function<void()>& later)
+{
+    const auto delay = std::chrono::milliseconds(waits ? 300 : 5000);
+    std::mutex mutex;
+    std::condition_variable flipped;
+    bool done = false;
+    std::thread sender([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!flipped.wait_for(lock, delay, [&] { return done; }))
+            later();
+    });
+    const double took = SecondsFor([] { FlipScreen(); });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    flipped.notify_one();
+    sender.join();
+    return took;
+}
+
 using KitFrameTest = SdlKitTest;
 
 TEST_F(KitFrameTest, OpensAResizableWindowAtTheLogicalSize)
@@ -97,29 +122,12 @@ TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
         PushWindowEvent(id);
     PumpMessages();
 
-    // A flip that waits ends at the later event, 300 ms in. One that does
-    // not wait must be back long before the event would come, 5 s in, however
-    // busy the machine: its event is then never sent.
-    const auto delay = std::chrono::milliseconds(c.waits ? 300 : 5000);
-    std::mutex mutex;
-    std::condition_variable flipped;
-    bool done = false;
-    std::thread later([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (flipped.wait_for(lock, delay, [&] { return done; }))
-            return;
+    const double took = FlipWithLater(c.waits, [&] {
         SDL_Event event{};
         event.type = c.laterEvent ? c.laterEvent : Uint32{SDL_USEREVENT};
         event.window.event = static_cast<Uint8>(c.laterWindowEvent);
         SDL_PushEvent(&event);
     });
-    const double took = SecondsFor([] { FlipScreen(); });
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    flipped.notify_one();
-    later.join();
 
     if (c.waits)
         EXPECT_GT(took, 0.25);
@@ -254,26 +262,10 @@ TEST_P(KitPauseTest, FlipHoldsWhilePausedAndShowsThePanel)
     for (const PauseEvent& e : c.before)
         Push(e);
 
-    // As with focus: a flip that holds ends at the later events, 300 ms
-    // in; one that does not must be back long before they would come.
-    const auto delay = std::chrono::milliseconds(c.waits ? 300 : 5000);
-    std::mutex mutex;
-    std::condition_variable flipped;
-    bool done = false;
-    std::thread later([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (flipped.wait_for(lock, delay, [&] { return done; }))
-            return;
+    const double took = FlipWithLater(c.waits, [&] {
         for (const PauseEvent& e : c.later)
             Push(e);
     });
-    const double took = SecondsFor([] { FlipScreen(); });
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    flipped.notify_one();
-    later.join();
 
     if (c.waits)
         EXPECT_GT(took, 0.25);
