@@ -294,24 +294,27 @@ TEST_P(SoundOddFileTest, IsNamedWithItsReasonAndNothingWaitsForIt)
     ASSERT_TRUE(flipUntilOutput(BytesPerSecond / 2)) << "the audio device wrote nothing";
     PlaySound(shot);
     // The kit's end waits for the sounds to load; a pipe opened for reading
-    // would wait for a writer forever. Past the deadline, one comes.
+    // would wait for a writer forever. Past the deadline, one comes. The end
+    // runs on this thread, which owns the window (Windows lets no other
+    // thread destroy it).
     std::atomic<bool> ended = false;
-    std::thread end([&] {
-        EndKit();
-        ended = true;
-    });
-    const double deadline = Now() + 5.0;
-    while (!ended && Now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool endedInTime = ended;
+    std::thread rescue([&] {
+        const double deadline = Now() + 5.0;
+        while (!ended && Now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 #if !defined(_WIN32)
-    if (!ended) {
-        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            close(writer);
-    }
+        if (!ended) {
+            const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
 #endif
-    end.join();
+    });
+    const double start = Now();
+    EndKit();
+    ended = true;
+    const bool endedInTime = Now() - start < 5.0;
+    rescue.join();
     const std::string lines = said.stop();
     EXPECT_TRUE(endedInTime) << "the kit's end waited for the file";
     EXPECT_EQ(lines, "lanewarden: sound \"" + path + "\" cannot be loaded: " + c.reason + "\n");
