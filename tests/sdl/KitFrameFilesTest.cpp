@@ -15,16 +15,6 @@ namespace {
 
 using KitFrameFilesTest = SdlKitTest;
 
-void Flips(int count)
-{
-    for (int i = 0; i < count; i++) {
-        ClearScreen();
-        FillBox(i, 0, i + 10, 10, MakeColor(255, 255, 255), true);
-        FlipScreen();
-        PumpMessages();
-    }
-}
-
 TEST_F(KitFrameFilesTest, FramesOpenNothingInSys)
 {
     const int watch = fanotify_init(FAN_CLASS_NOTIF | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY);

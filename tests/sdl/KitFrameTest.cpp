@@ -20,16 +20,6 @@ double SecondsFor(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Flips(int count)
-{
-    for (int i = 0; i < count; i++) {
-        ClearScreen();
-        FillBox(i, 0, i + 10, 10, MakeColor(255, 255, 255), true);
-        FlipScreen();
-        PumpMessages();
-    }
-}
-
 // Times one flip while `later` sends what should end a wait. A flip that
 // waits ends at what is sent 300 ms in. One that does not wait must be back
 // long before that would come, 5 s in, however busy the machine: it is then

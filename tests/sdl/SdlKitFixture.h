@@ -114,3 +114,14 @@ inline void PushWindowEvent(SDL_WindowEventID id)
     event.window.event = static_cast<Uint8>(id);
     SDL_PushEvent(&event);
 }
+
+// Shows `count` frames, each with a small box one pixel on from the last.
+inline void Flips(int count)
+{
+    for (int i = 0; i < count; i++) {
+        ClearScreen();
+        FillBox(i, 0, i + 10, 10, MakeColor(255, 255, 255), true);
+        FlipScreen();
+        PumpMessages();
+    }
+}
