@@ -33,6 +33,10 @@ set(web_link_options
   # Emscripten's helpers that SDL's audio calls from inline JavaScript.
   "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
+  # The page's touch controls call the kit (src/platform/sdl/web/SdlWebTouch.cpp)
+  # and nothing in the game does: naming one of its functions keeps that
+  # file in the link, which exports them all.
+  "-Wl,--undefined=lanewarden_touch_state"
   "--preload-file=${CMAKE_SOURCE_DIR}/img@/img"
   "--preload-file=${CMAKE_SOURCE_DIR}/sound@/sound")
 
@@ -43,6 +47,8 @@ set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTOR
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
+# The touch controls (with their styles), beside the page in both folders.
+configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
 
 # The browser benchmark (tests/web/bench.mjs): the heaviest play frame at
 # the game's pace, on the same page, in build-web/bench.
@@ -57,3 +63,4 @@ set_target_properties(lanewarden-web-bench PROPERTIES EXCLUDE_FROM_ALL ON SUFFIX
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden-web-bench.js)
 configure_file(web/index.html "${web_bench}/index.html" @ONLY)
+configure_file(web/touch.js "${web_bench}/touch.js" COPYONLY)

@@ -1,5 +1,5 @@
-// The window's messages: closing, focus, size and display changes; keys
-// and controllers go on to the input code.
+// The window's messages: closing, focus, size and display changes; keys,
+// controllers and the page's touch controls go on to the input code.
 #include <SDL.h>
 
 #include "platform/sdl/SdlDrawBackend.h"
@@ -54,6 +54,8 @@ void SdlHandleEvent(const SDL_Event& event)
         SdlHandleInputEvent(event);
         break;
     default:
+        if (SdlIsTouchEvent(event))
+            SdlHandleInputEvent(event);
         break;
     }
 }

@@ -1,5 +1,6 @@
-// The SDL kit's input: held keys by physical key, game controllers standing
-// in for keys, the kit's own fullscreen and pause keys, and random numbers.
+// The SDL kit's input: held keys by physical key, game controllers and the
+// page's touch controls standing in for keys, the kit's own fullscreen and
+// pause keys, and random numbers.
 #include <SDL.h>
 
 #include <algorithm>
@@ -100,6 +101,50 @@ void HandleButton(const SDL_ControllerButtonEvent& button)
         sdlKit.pause.leaveKey();
 }
 
+// Touch events carry a game key's code (or the pause button's) and
+// whether it went down.
+constexpr Sint32 TouchPauseCode = -1;
+
+Uint32 TouchEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void PushTouch(Sint32 code, bool down)
+{
+    SDL_Event event{};
+    event.type = TouchEventType();
+    event.user.code = code;
+    event.user.data1 = down ? &sdlKit : nullptr;
+    SDL_PushEvent(&event);
+}
+
+// As the keyboard's keys: Esc leaves a pause and M counts while paused.
+void HandleTouch(const SDL_UserEvent& touch)
+{
+    if (touch.code == TouchPauseCode) {
+        sdlKit.pause.pauseKey();
+        return;
+    }
+    const int bit = SdlKeyBit(touch.code);
+    if (bit < 0)
+        return;
+    const unsigned mask = 1u << bit;
+    if (touch.data1 == nullptr) {
+        sdlKit.touchHeld &= ~mask;
+        return;
+    }
+    if ((sdlKit.touchHeld & mask) == 0) {
+        if (touch.code == Key::Esc)
+            sdlKit.pause.leaveKey();
+        else if (touch.code == Key::M)
+            sdlKit.pause.muteKey();
+    }
+    sdlKit.touchHeld |= mask;
+    sdlKit.touchPressed |= mask;
+}
+
 void HandleKey(const SDL_KeyboardEvent& key)
 {
     const SDL_Scancode scancode = key.keysym.scancode;
@@ -138,6 +183,37 @@ void SdlResetKeys()
 {
     std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), false);
     sdlKit.enterSwallowed = false;
+    sdlKit.touchHeld = 0;
+    sdlKit.touchPressed = 0;
+}
+
+void SdlTouchKey(int code, bool down)
+{
+    PushTouch(code, down);
+}
+
+void SdlTouchPause()
+{
+    PushTouch(TouchPauseCode, true);
+}
+
+bool SdlIsTouchEvent(const SDL_Event& event)
+{
+    return event.type == TouchEventType();
+}
+
+int SdlKeyBit(int code)
+{
+    for (size_t i = 0; i < std::size(KeyNames); i++)
+        if (KeyNames[i].code == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A touch key let go before this frame read it has now been seen once.
+void SdlInputFrameShown()
+{
+    sdlKit.touchPressed = 0;
 }
 
 // Held keys follow the key events the kit handles (SDL's own keyboard
@@ -168,6 +244,8 @@ void SdlHandleInputEvent(const SDL_Event& event)
         break;
     }
     default:
+        if (SdlIsTouchEvent(event))
+            HandleTouch(event.user);
         break;
     }
 }
@@ -205,16 +283,29 @@ void SdlCloseControllers()
 
 // --- the kit operations ---
 
+namespace {
+
+bool KeyOrControllerHolds(const KeyBinding& k)
+{
+    if (k.code == Key::Enter && sdlKit.enterSwallowed)
+        return ControllerHolds(k.code);
+    if (k.code == Key::M && sdlKit.muteHeldOnce)
+        return true;
+    return sdlKit.held[k.scancode] || ControllerHolds(k.code);
+}
+
+}  // namespace
+
 int IsKeyDown(int keyCode)
 {
     for (const KeyBinding& k : KeyBindings) {
         if (k.code != keyCode)
             continue;
-        if (keyCode == Key::Enter && sdlKit.enterSwallowed)
-            return ControllerHolds(keyCode) ? 1 : 0;
-        if (keyCode == Key::M && sdlKit.muteHeldOnce)
-            return 1;
-        return sdlKit.held[k.scancode] || ControllerHolds(keyCode) ? 1 : 0;
+        const unsigned mask = 1u << SdlKeyBit(keyCode);
+        const bool down = KeyOrControllerHolds(k) || ((sdlKit.touchHeld | sdlKit.touchPressed) & mask) != 0;
+        if (down)
+            sdlKit.keysSeen |= mask;
+        return down ? 1 : 0;
     }
     return 0;
 }

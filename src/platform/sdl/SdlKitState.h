@@ -132,6 +132,15 @@ struct SdlKitState {
     bool held[SDL_NUM_SCANCODES] = {};
     bool enterSwallowed = false;  // Enter of an Alt+Enter, hidden until released
     bool muteHeldOnce = false;    // the mute key pressed while paused, held for one frame
+    // Keys from the page's touch controls (the browser), one bit per entry
+    // of KeyNames: held by a finger now, and pressed since the last flip
+    // began, so a tap quicker than a frame still reaches the game.
+    unsigned touchHeld = 0;
+    unsigned touchPressed = 0;
+    // What the page's controls show, since the page last asked: the keys
+    // the game saw held (bits as above), and whether a game began.
+    unsigned keysSeen = 0;
+    bool playBegan = false;
     std::vector<SDL_GameController*> controllers;
     bool controllersTried = false;  // the controller subsystem was started
 };
@@ -191,6 +200,15 @@ void SdlWatchEnding();   // after SDL starts: a lost display or a stop that hang
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);
 void SdlResetKeys();
+// The page's touch controls: a game key (by its Key code) going down or
+// up, and the pause button, which does what P does. Both are queued as
+// events, so they come in order with the keyboard's and end a pause's wait.
+void SdlTouchKey(int code, bool down);
+void SdlTouchPause();
+bool SdlIsTouchEvent(const SDL_Event& event);
+int SdlKeyBit(int code);  // the key's bit in touchHeld and keysSeen; -1 for none
+// The start of every flip: the frame has read its keys.
+void SdlInputFrameShown();
 void SdlOpenController(int joystickIndex);
 void SdlCloseControllers();
 // After a shown frame: the first time, starts looking for controllers.

@@ -63,5 +63,7 @@ void SdlWaitWhilePaused()
 
 void SetPauseAllowed(bool allowed)
 {
+    if (allowed && !sdlKit.pause.allowed)
+        sdlKit.playBegan = true;
     sdlKit.pause.allow(allowed);
 }

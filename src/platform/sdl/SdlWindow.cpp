@@ -247,6 +247,7 @@ int FlipScreen()
 {
     if (!sdlKit.started)
         return -1;
+    SdlInputFrameShown();
     // Shown as soon as it is drawn; the wait comes after, so the game reads
     // its keys right at the start of each 1/60 s.
     SdlDrawHeld();
