@@ -60,10 +60,11 @@ html.lw-touch-on .lw-touch.lw-running { display: block; }
 .lw-button.lw-pressed { transform: scale(0.92); background: rgba(170, 225, 255, 0.3); }
 
 /* The stick rests faint in its corner; under a thumb it brightens. */
-.lw-stick { opacity: 0.7; background: radial-gradient(circle, rgba(12, 20, 44, 0.1) 40%, rgba(120, 200, 255, 0.12) 100%); }
+.lw-stick { opacity: 0.6; border-width: 1.5px;
+             background: radial-gradient(circle, rgba(12, 20, 44, 0.08) 45%, rgba(120, 200, 255, 0.14) 100%); }
 .lw-stick.lw-active { opacity: 1; transition: none; }
-.lw-stick-arrows { position: absolute; inset: 10%; }
-.lw-stick-arrows svg { width: 100%; height: 100%; fill: rgba(170, 225, 255, 0.45); }
+.lw-stick-arrows { position: absolute; inset: 4%; }
+.lw-stick-arrows svg { width: 100%; height: 100%; fill: rgba(170, 225, 255, 0.55); }
 .lw-knob { position: absolute; left: 25%; top: 25%; width: 50%; height: 50%; box-sizing: border-box;
            border-radius: 50%; border: 2px solid rgba(200, 238, 255, 0.6);
            background: rgba(150, 215, 255, 0.3); }
@@ -101,8 +102,14 @@ html.lw-touch-on .lw-touch.lw-running { display: block; }
             animation: lw-breathe 1.6s ease-in-out infinite alternate; }
 @keyframes lw-breathe { from { opacity: 0.55; } to { opacity: 1; } }
 
-/* On a touch device the page's fullscreen button stays in sight, faint. */
-html.lw-touch-on #fullscreen { opacity: 0.55; }
+/* On a touch device the page's fullscreen button stays in sight, faint,
+   a round one in the top-right corner as pause is in the top-left. */
+html.lw-touch-on #fullscreen { opacity: 0.7; font-size: 0; gap: 0; padding: 0; justify-content: center;
+  top: calc(var(--lw-margin) + env(safe-area-inset-top, 0px));
+  right: calc(var(--lw-margin) + env(safe-area-inset-right, 0px));
+  width: calc(2 * var(--lw-small)); height: calc(2 * var(--lw-small)); border-radius: 50%;
+  border: 2px solid rgba(170, 225, 255, 0.42); background: rgba(12, 20, 44, 0.26); }
+html.lw-touch-on #fullscreen svg { width: 40%; height: 40%; }
 html.lw-no-fullscreen #fullscreen { display: none; }
 
 .lw-turn { position: fixed; inset: 0; z-index: 10; display: none; flex-direction: column;
@@ -135,7 +142,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   layer.id = "lw-touch";
   layer.setAttribute("aria-hidden", "true");
   var stick = element("div", "lw-stick lw-play", '<div class="lw-stick-arrows">' +
-    svg('<path d="M12 2l4 5H8zM12 22l4-5H8zM2 12l5-4v8zM22 12l-5-4v8z"/>') + "</div>");
+    svg('<path d="M12 1.5l2.6 3H9.4zM12 22.5l2.6-3H9.4zM1.5 12l3-2.6v5.2zM22.5 12l-3-2.6v5.2z"/>') + "</div>");
   var knob = element("div", "lw-knob");
   stick.appendChild(knob);
   var fire = element("div", "lw-button lw-fire lw-play",
@@ -214,13 +221,19 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       var a = Math.PI - i * Math.PI / 4;
       place(b, fx + d * Math.cos(a), fy - d * Math.sin(a), size.weapon);
     });
+    // Pause and back in the top-left corner: down the side bar where the
+    // frame leaves one wide enough, else along the top.
+    var frameWidth = Math.min(w, h * 16 / 9), frameHeight = Math.min(h, w * 9 / 16);
+    var bar = (w - frameWidth) / 2 - left, gap = 2 * size.small + 1.5 * m;
+    var down = bar >= 2 * size.small + m;
     place(pause, left + m + size.small, top + m + size.small, size.small);
-    place(back, left + 2.5 * m + 3 * size.small, top + m + size.small, size.small);
+    place(back, left + m + size.small + (down ? 0 : gap), top + m + size.small + (down ? gap : 0), size.small);
+    root.style.setProperty("--lw-small", size.small + "px");
+    root.style.setProperty("--lw-margin", m + "px");
     layer.style.setProperty("--lw-weapon", size.weapon + "px");
     layer.style.setProperty("--lw-fire", size.fire + "px");
     layer.classList.toggle("lw-roomy", size.weapon >= 30);
     // The prompt sits on the game's frame, under the title's own words.
-    var frameWidth = Math.min(w, h * 16 / 9), frameHeight = Math.min(h, w * 9 / 16);
     start.style.top = ((h - frameHeight) / 2 + frameHeight * 0.88) + "px";
     start.style.fontSize = clamp(frameHeight * 0.045, 14, 30) + "px";
   }

@@ -1,0 +1,486 @@
+// The touch controls end to end: build-web/dist played in Debian's headless
+// Chromium as a phone in landscape (844 x 390 at 3 device pixels per CSS
+// pixel) and as a tablet (1180 x 820 at 2), with real touch events of
+// several fingers (DevTools' Input.dispatchTouchEvent). A quick tap on the
+// title starts play and its sound; the stick flies the ship; fire held
+// fires; stick and fire together do both; each weapon button lights its
+// card and itself; pause shows the panel and resumes; turned upright the
+// page asks to turn the device back and pauses play; a key or a gamepad
+// hides the controls and a touch brings them back; back returns to the
+// title; no gesture scrolls or zooms the page. A desktop without touch
+// shows no controls. The game's frame is read from its canvas (the CPU
+// drawing path) and compared with the pictures of img/, as in e2e.mjs.
+// Every wait is for what it checks, never for a fixed time.
+//
+//   node tests/web/touch.mjs [--dist DIR] [--runs N] [--shots DIR]
+//
+// --shots DIR also saves screenshots at phone, tablet and desktop sizes
+// there, to look at. Exit status 0 when every run passed; a failing run
+// keeps its last screenshot and the console in a folder it names.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { startBrowser, serveFolder } from "./browser.mjs";
+import { box, CardX, selectedCard, ShipMaxX, ShipMaxY, ShipMinX, ShipMinY, ShipStartX, ShipStartY } from "./field.mjs";
+import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
+const runs = Number(option("--runs", "1"));
+const shots = option("--shots", null);
+const img = (name) => path.join(repo, "img", name);
+const Patience = 30000;
+
+const Phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const Tablet = { width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const upright = (v) => ({ ...v, width: v.height, height: v.width, isLandscape: false });
+
+const pictures = {
+  title: loadPicture(img("Title.png")),
+  modes: [1, 2, 3].map((n) => loadPicture(img(`PlayerMode${n}.png`))),
+  rapid: loadPicture(img("RapidShot.png")),
+  paused: loadPicture(img("Paused.png")),
+};
+const ship0 = pictures.modes[0];
+const Regions = {
+  title: [box(0, 20, 1920, 260), box(0, 800, 1920, 260)],
+  cards: [box(CardX[0], 981, CardX[2] + 180 - CardX[0], 80)],
+  shipAt: (x, y) => [box(x, y, ship0.width, ship0.height)],
+  shipArea: [box(ShipMinX, ShipMinY, ShipMaxX - ShipMinX + ship0.width, ShipMaxY - ShipMinY + ship0.height)],
+  panel: [box(560, 270, 800, 540)],
+};
+const isTitle = (shot) => titleDifference(shot, pictures.title) === "";
+const panelShown = (shot) => matchAt(shot, pictures.paused, 0, 0) > 0.9;
+
+// Runs in the page before the game. Audio as a phone's browser has it: a
+// context starts suspended and resumes only inside a gesture (headless
+// Chromium would let it play at once). And each block SDL fills is
+// measured, so the test hears what goes to the speakers.
+function phoneAudio() {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...a) {
+      super(...a);
+      super.suspend();
+    }
+    resume() {
+      return navigator.userActivation.isActive ? super.resume() : new Promise(() => {});
+    }
+  };
+  window.lanewardenHeard = { blocks: [], rate: 0 };
+  const create = Real.prototype.createScriptProcessor;
+  Real.prototype.createScriptProcessor = function (...a) {
+    const node = create.apply(this, a);
+    const heard = window.lanewardenHeard;
+    heard.rate = this.sampleRate;
+    // Measured once SDL's own handler has filled the block.
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", {
+      get: () => handler,
+      set: (fill) => {
+        handler = (event) => {
+          fill.call(node, event);
+          let peak = 0;
+          for (let c = 0; c < event.outputBuffer.numberOfChannels; c++)
+            for (const v of event.outputBuffer.getChannelData(c))
+              peak = Math.max(peak, Math.abs(v));
+          heard.blocks.push({ frames: event.outputBuffer.length, peak });
+          if (heard.blocks.length > 400)
+            heard.blocks.splice(0, 200);
+        };
+        node.addEventListener("audioprocess", handler);
+      },
+    });
+    return node;
+  };
+}
+
+// Fingers on the touch screen. DevTools takes the whole set of touching
+// fingers in each event and works out which went down, moved or lifted.
+class Fingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.points = new Map();
+  }
+  async send(type) {
+    const touchPoints = [...this.points.entries()].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 8, radiusY: 8 }));
+    await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  }
+  async down(id, x, y) {
+    this.points.set(id, { x, y });
+    await this.send("touchStart");
+  }
+  async move(id, x, y) {
+    this.points.set(id, { x, y });
+    await this.send("touchMove");
+  }
+  async up(id) {
+    this.points.delete(id);
+    await this.send(this.points.size ? "touchMove" : "touchEnd");
+  }
+  async liftAll() {
+    this.points.clear();
+    await this.send("touchEnd");
+  }
+  // Down and up again at once: quicker than any frame.
+  async tap(x, y) {
+    await this.down(99, x, y);
+    await this.up(99);
+  }
+}
+
+async function openPage(browser, viewport, query = "?render=cpu") {
+  const page = await browser.newPage();
+  const log = { lines: [], problems: [] };
+  page.on("console", (m) => {
+    log.lines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === "error")
+      log.problems.push(`console error: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => log.problems.push(`page error: ${e.message}`));
+  page.on("requestfailed", (r) => log.problems.push(`request failed: ${r.url()}`));
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(phoneAudio);
+  await page.goto(`${server.url}/${query}`);
+  return { page, log };
+}
+
+// Parts of the game's own frame, read from its canvas, which holds
+// exactly the 1920 x 1080 pixels the kit drew.
+async function frame(page, regions) {
+  const parts = await page.evaluate((regions) => {
+    const context = document.getElementById("canvas").getContext("2d");
+    return regions.map(({ x, y, width, height }) => {
+      const bytes = context.getImageData(x, y, width, height).data;
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    });
+  }, regions);
+  return new Shot(parts.map((b64, i) => new Image({ width: regions[i].width, height: regions[i].height,
+    data: Buffer.from(b64, "base64") }, regions[i].x, regions[i].y)));
+}
+
+async function frameUntil(page, what, regions, ok) {
+  const end = Date.now() + Patience;
+  for (;;) {
+    const shot = await frame(page, regions);
+    if (ok(shot))
+      return shot;
+    if (Date.now() > end)
+      throw new Error(`${typeof what === "function" ? what() : what} (waited ${Patience / 1000} s)`);
+  }
+}
+
+const until = (page, what, fn, arg) =>
+  page.waitForFunction(fn, { polling: "raf", timeout: Patience }, arg).catch((e) => {
+    throw new Error(`${what}: ${e.message.split("\n")[0]}`);
+  });
+
+const framesShown = (page) => page.evaluate(() => Module.framesShown);
+const waitFrames = async (page, n) =>
+  until(page, `${n} frames`, (want) => Module.framesShown >= want, (await framesShown(page)) + n);
+
+// The centre and radius of a control, in CSS pixels, and whether it shows.
+function control(page, selector) {
+  return page.evaluate((selector) => {
+    const e = document.querySelector(selector);
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, r: r.width / 2,
+             shown: r.width > 0 && getComputedStyle(e).display !== "none" && e.offsetParent !== null };
+  }, selector);
+}
+const controlsShown = (want) => (want === "play" ?
+  !!document.querySelector(".lw-fire").offsetParent && !document.querySelector(".lw-start").offsetParent :
+  want === "title" ?
+  !!document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent :
+  !document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent);
+
+// In the page: whether the output's last quarter second is loud.
+function loud() {
+  const heard = window.lanewardenHeard;
+  let frames = 0, peak = 0;
+  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
+    frames += heard.blocks[i].frames;
+    peak = Math.max(peak, heard.blocks[i].peak);
+  }
+  return frames >= heard.rate / 4 && peak > 0.1;
+}
+const hintShown = () => {
+  const hint = document.getElementById("lw-turn");
+  const r = hint.getBoundingClientRect();
+  return getComputedStyle(hint).display !== "none" && r.width === innerWidth && r.height === innerHeight;
+};
+
+async function playByTouch(browser, viewport, run) {
+  const { page, log } = await openPage(browser, viewport);
+  const cdp = await page.createCDPSession();
+  const fingers = new Fingers(cdp);
+  const step = (what) => log.lines.push(`-- ${what}`);
+  try {
+    step("title");
+    await frameUntil(page, "no title screen", Regions.title, isTitle);
+    await until(page, "the title shows no tap prompt", controlsShown, "title");
+    await until(page, "the game's audio did not wait for a gesture",
+      () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "suspended");
+
+    step("a tap starts play and its sound");
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await frameUntil(page, "a tap did not start play", Regions.shipAt(ShipStartX, ShipStartY),
+      (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
+    await until(page, "no sound after the first tap", () => Module.SDL2.audioContext.state === "running");
+    await until(page, "nothing heard after the first tap", loud);
+    await until(page, "no play controls", controlsShown, "play");
+    await until(page, "weapon 1's button is not lit at the start",
+      () => document.querySelector(".lw-weapon1").classList.contains("lw-lit"));
+
+    step("the stick flies the ship: right, then down");
+    const stick = await control(page, ".lw-stick");
+    const push = 0.8 * stick.r;
+    const findShip = (s) => findPicture(s, ship0, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+    let ship = null;
+    // The ship at rest: two looks in a row agree (the backdrop moves on
+    // every frame, so they are two frames).
+    const atRest = async (what, regions, find) => {
+      let previous = null;
+      await frameUntil(page, what, regions, (s) => {
+        const now = find(s);
+        const same = now && previous && now.x === previous.x && now.y === previous.y;
+        previous = now;
+        return same;
+      });
+      return previous;
+    };
+    const row = [box(ShipStartX, ShipStartY, ShipMaxX - ShipStartX + ship0.width, ship0.height)];
+    const inRow = (s) => findPicture(s, ship0, ShipStartX, ShipStartY, ShipMaxX, ShipStartY, 0.8);
+    await fingers.down(1, stick.x, stick.y);
+    await fingers.move(1, stick.x + push, stick.y);
+    await frameUntil(page, () => `the stick did not fly the ship right (${JSON.stringify(ship)})`, row,
+      (s) => (ship = inRow(s)) && ship.x > ShipStartX + 40);
+    // Back to the stick's centre: it holds nothing there.
+    await fingers.move(1, stick.x, stick.y);
+    const movedX = (await atRest("the ship did not stop at the stick's centre", row, inRow)).x;
+    await fingers.move(1, stick.x, stick.y + push);
+    const column = [box(movedX, ShipStartY, ship0.width, ShipMaxY - ShipStartY + ship0.height)];
+    const inColumn = (s) => findPicture(s, ship0, movedX, ShipStartY, movedX, ShipMaxY, 0.8);
+    await frameUntil(page, () => `the stick did not fly the ship down (${JSON.stringify(ship)})`, column,
+      (s) => (ship = inColumn(s)) && ship.y > ShipStartY + 30);
+    await fingers.up(1);
+    const rest = await atRest("the ship did not come to rest", column, inColumn);
+    const shipX = rest.x, shipY = rest.y;
+    assert.ok(await page.evaluate(() => !document.querySelector(".lw-stick").classList.contains("lw-active")),
+      "the stick stayed active after the finger lifted");
+
+    step("fire held fires");
+    const fire = await control(page, ".lw-fire");
+    const shotRow = (y) => [box(shipX + 88, y + 16, 1920 - shipX - 88, pictures.rapid.height)];
+    const shotIn = (s, y) => findPicture(s, pictures.rapid, shipX + 88, y + 16, 1920 - pictures.rapid.width, y + 16, 0.9);
+    await fingers.down(2, fire.x, fire.y);
+    await frameUntil(page, "holding fire fired no shot", shotRow(shipY), (s) => shotIn(s, shipY));
+    await fingers.up(2);
+
+    step("stick and fire at once");
+    // Up to the top of its area while firing: the shots fired there fly
+    // in the ship's row.
+    await fingers.down(3, stick.x, stick.y);
+    await fingers.move(3, stick.x, stick.y - push);
+    await fingers.down(4, fire.x, fire.y);
+    const top = [box(shipX, ShipMinY, 1920 - shipX, ship0.height)];
+    await frameUntil(page, "stick and fire together did not fly up while firing", top,
+      (s) => matchAt(s, ship0, shipX, ShipMinY) > 0.8 && shotIn(s, ShipMinY));
+    await fingers.liftAll();
+
+    step("each weapon button lights its card and itself");
+    for (const card of [1, 2, 0]) {
+      const button = await control(page, `.lw-weapon${card + 1}`);
+      await fingers.tap(button.x, button.y);
+      await frameUntil(page, `weapon button ${card + 1} did not light card ${card + 1}`,
+        Regions.cards.concat(Regions.shipAt(shipX, ShipMinY)),
+        (s) => selectedCard(s) === card && matchAt(s, pictures.modes[card], shipX, ShipMinY) > 0.8);
+      await until(page, `weapon button ${card + 1} is not lit`,
+        (n) => document.querySelector(`.lw-weapon${n}`).classList.contains("lw-lit") &&
+               document.querySelectorAll(".lw-weapon.lw-lit").length === 1, card + 1);
+    }
+
+    step("pause and resume");
+    const pause = await control(page, ".lw-pause");
+    await fingers.tap(pause.x, pause.y);
+    await frameUntil(page, "the pause button showed no pause panel", Regions.panel, panelShown);
+    await until(page, "the pause button does not show the pause",
+      () => document.querySelector(".lw-touch").classList.contains("lw-paused"));
+    const pausedAt = await framesShown(page);
+    await fingers.tap(pause.x, pause.y);
+    await frameUntil(page, "the pause button did not resume", Regions.panel, (s) => !panelShown(s));
+    await until(page, "no frames after resuming", (n) => Module.framesShown > n + 2, pausedAt);
+
+    step("upright: the hint, and play pauses");
+    await page.setViewport(upright(viewport));
+    await until(page, "no hint to turn the device",
+      (shown) => eval(shown)() && !document.querySelector(".lw-fire").offsetParent, hintShown.toString());
+    await frameUntil(page, "turning upright did not pause play", Regions.panel, panelShown);
+    await page.setViewport(viewport);
+    await until(page, "the hint stayed after turning back",
+      (shown) => !eval(shown)() && !!document.querySelector(".lw-fire").offsetParent, hintShown.toString());
+    const resume = await control(page, ".lw-pause");
+    await fingers.tap(resume.x, resume.y);
+    await frameUntil(page, "the pause button did not resume after turning back", Regions.panel, (s) => !panelShown(s));
+
+    step("a key hides the controls, a touch brings them back");
+    await page.keyboard.press("Shift");
+    await until(page, "a key press left the controls shown", controlsShown, "none");
+    await fingers.tap(fire.x, fire.y);
+    await until(page, "a touch did not bring the controls back", controlsShown, "play");
+    step("so does a gamepad");
+    // A scripted pad with the standard mapping, its A button held.
+    await page.evaluate(() => {
+      const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: performance.now(),
+                    axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: i === 0, touched: i === 0, value: i === 0 ? 1 : 0 })) };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+      const event = new Event("gamepadconnected");
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    });
+    await until(page, "a gamepad's button left the controls shown", controlsShown, "none");
+    await page.evaluate(() => {
+      testPad.buttons[0] = { pressed: false, touched: false, value: 0 };
+      testPad.timestamp = performance.now();
+    });
+    await fingers.tap(fire.x, fire.y);
+    await until(page, "a touch did not bring the controls back after the gamepad", controlsShown, "play");
+
+    step("back returns to the title");
+    const back = await control(page, ".lw-back");
+    await fingers.tap(back.x, back.y);
+    await frameUntil(page, "the back button did not return to the title", Regions.title, isTitle);
+    assert.equal(findPicture(await frame(page, Regions.shipArea), ship0, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8),
+      null, "a ship on the title");
+    await until(page, "the title shows no tap prompt after back", controlsShown, "title");
+
+    step("no gesture scrolls or zooms the page");
+    const centre = { x: viewport.width / 2, y: viewport.height / 2 };
+    await cdp.send("Input.synthesizeScrollGesture", { ...centre, yDistance: -200, xDistance: -100, gestureSourceType: "touch" });
+    await cdp.send("Input.synthesizePinchGesture", { ...centre, scaleFactor: 2.5, gestureSourceType: "touch" });
+    await cdp.send("Input.synthesizeTapGesture", { ...centre, tapCount: 2, gestureSourceType: "touch" });
+    await waitFrames(page, 3);
+    const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale,
+      left: visualViewport.offsetLeft, top: visualViewport.offsetTop,
+      selected: String(getSelection()), width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight }));
+    assert.deepEqual(view, { x: 0, y: 0, scale: 1, left: 0, top: 0, selected: "",
+      width: viewport.width, height: viewport.height }, "the page moved under a gesture");
+
+    assert.deepEqual(log.problems, [], "the page reported problems");
+  } catch (error) {
+    const keep = fs.mkdtempSync(path.join(os.tmpdir(), `lanewarden-web-touch-run${run}-`));
+    fs.writeFileSync(path.join(keep, "last-screenshot.png"), await page.screenshot({ type: "png" }));
+    fs.writeFileSync(path.join(keep, "console.txt"), log.lines.concat(log.problems).join("\n") + "\n");
+    error.message += `\n  (last screenshot and console kept in ${keep})`;
+    throw error;
+  } finally {
+    await page.close();
+  }
+}
+
+// A desktop with a mouse and no touch: no controls over the game.
+async function desktopShowsNone(browser) {
+  const { page, log } = await openPage(browser, { width: 1920, height: 1080, deviceScaleFactor: 1 });
+  try {
+    await frameUntil(page, "no title screen", Regions.title, isTitle);
+    await waitFrames(page, 2);
+    assert.equal(await page.evaluate(() => document.documentElement.classList.contains("lw-touch-on")), false,
+      "touch controls on a desktop");
+    assert.equal(await page.evaluate(controlsShown, "none"), true, "touch controls on a desktop");
+    assert.deepEqual(log.problems, [], "the page reported problems");
+  } finally {
+    await page.close();
+  }
+}
+
+// Screenshots to look at: the title and play with a thumb on the stick
+// and one on fire, the hint upright, at phone, tablet and desktop sizes.
+async function takeShots(browser, folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const sizes = [
+    ["phone-844x390", Phone],
+    ["phone-667x375", { ...Phone, width: 667, height: 375, deviceScaleFactor: 2 }],
+    ["tablet-1180x820", Tablet],
+    ["tablet-1366x1024", { ...Tablet, width: 1366, height: 1024 }],
+    ["desktop-touch-1920x1080", { width: 1920, height: 1080, deviceScaleFactor: 1, hasTouch: true }],
+    ["desktop-2560x1440", { width: 2560, height: 1440, deviceScaleFactor: 1 }],
+  ];
+  for (const [name, viewport] of sizes) {
+    const { page } = await openPage(browser, viewport);
+    const fingers = new Fingers(await page.createCDPSession());
+    try {
+      await frameUntil(page, "no title screen", Regions.title, isTitle);
+      await waitFrames(page, 2);
+      await page.screenshot({ path: path.join(folder, `${name}-title.png`) });
+      if (!viewport.hasTouch)
+        continue;
+      await fingers.tap(viewport.width / 2, viewport.height / 2);
+      await until(page, "no play controls", controlsShown, "play");
+      await waitFrames(page, 90);
+      await page.screenshot({ path: path.join(folder, `${name}-play.png`) });
+      const stick = await control(page, ".lw-stick"), fire = await control(page, ".lw-fire");
+      await fingers.down(1, stick.x + 10, stick.y - 10);
+      await fingers.move(1, stick.x + 10 + 0.6 * stick.r, stick.y - 10 - 0.6 * stick.r);
+      await fingers.down(2, fire.x, fire.y);
+      await waitFrames(page, 30);
+      await page.screenshot({ path: path.join(folder, `${name}-thumbs.png`) });
+      await fingers.liftAll();
+      if (viewport.isMobile) {
+        await page.setViewport(upright(viewport));
+        await until(page, "no hint", (shown) => eval(shown)(), hintShown.toString());
+        await page.screenshot({ path: path.join(folder, `${name}-upright.png`) });
+      }
+    } finally {
+      await page.close();
+    }
+  }
+}
+
+const server = await serveFolder(dist);
+const browser = await startBrowser();
+let failed = 0;
+try {
+  for (let run = 1; run <= runs; run++) {
+    for (const [name, viewport] of [["phone", Phone], ["tablet", Tablet]]) {
+      const started = Date.now();
+      try {
+        await playByTouch(browser, viewport, run);
+        console.log(`ok ${run} - ${name} ${viewport.width}x${viewport.height}: played by touch in ` +
+                    `${((Date.now() - started) / 1000).toFixed(1)} s`);
+      } catch (error) {
+        failed++;
+        console.log(`not ok ${run} - ${name}: ${error.message}`);
+      }
+    }
+  }
+  try {
+    await desktopShowsNone(browser);
+    console.log("ok - no touch controls on a desktop");
+  } catch (error) {
+    failed++;
+    console.log(`not ok - desktop: ${error.message}`);
+  }
+  if (shots) {
+    await takeShots(browser, shots);
+    console.log(`screenshots in ${shots}`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failed ? `${failed} checks failed` : `all ${runs} touch runs passed`);
+process.exit(failed ? 1 : 0);
