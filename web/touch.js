@@ -10,15 +10,18 @@
 
   var Key = { Esc: 1, Enter: 28, Z: 44, X: 45, C: 46, Space: 57, Up: 200, Left: 203, Right: 205, Down: 208 };
   var Weapons = [
-    { key: Key.Z, letter: "Z", name: "RAPID" },
-    { key: Key.X, letter: "X", name: "PENETRATE" },
-    { key: Key.C, letter: "C", name: "MISSILE" },
+    { key: Key.Z, letter: "Z" },
+    { key: Key.X, letter: "X" },
+    { key: Key.C, letter: "C" },
   ];
   // lanewarden_touch_state's bits above the keys'.
   var InPlay = 1 << 16, Paused = 1 << 17, PlayBegan = 1 << 18, Running = 1 << 19;
   // The stick holds nothing near its centre, and an arrow once the thumb
   // is more than 22.5 degrees off the other axis: eight directions.
   var DeadZone = 0.22, Diagonal = Math.sin(Math.PI / 8);
+  // The game's bottom strip, in its 1920 x 1080 frame: where it starts, the
+  // right end of the lives, the left end of the weapon cards.
+  var StripTop = 940, LivesRight = 310, CardsLeft = 660;
 
   // Translucent, over the game's frame, in the colours of its own cards.
   // No gesture scrolls, zooms or selects.
@@ -69,27 +72,24 @@ html.lw-touch-on .lw-touch.lw-running { display: block; }
            border-radius: 50%; border: 2px solid rgba(200, 238, 255, 0.6);
            background: rgba(150, 215, 255, 0.3); }
 
-.lw-fire { border-color: rgba(255, 140, 110, 0.6); background: rgba(255, 90, 60, 0.16); }
+.lw-fire { border-color: rgba(255, 140, 110, 0.6); background: rgba(70, 18, 14, 0.42); }
 .lw-fire svg { width: 52%; height: 52%; color: rgba(255, 205, 190, 0.85); fill: rgba(255, 205, 190, 0.85); }
 .lw-fire span { font-size: calc(var(--lw-fire) * 0.24); font-weight: bold; letter-spacing: 0.08em;
                 margin-top: 2%; }
 .lw-fire.lw-pressed { background: rgba(255, 90, 60, 0.42); border-color: rgba(255, 170, 140, 0.9); }
 
 .lw-weapon { --lw-colour: 63, 220, 255; border-color: rgba(var(--lw-colour), 0.5);
-             background: rgba(12, 20, 44, 0.26); }
+             background: rgba(12, 20, 44, 0.42); }
 .lw-weapon2 { --lw-colour: 255, 79, 216; }
 .lw-weapon3 { --lw-colour: 255, 166, 64; }
 .lw-weapon b { font-size: calc(var(--lw-weapon) * 0.8); line-height: 1; color: rgba(var(--lw-colour), 0.85); }
-.lw-weapon span { display: none; font-size: calc(var(--lw-weapon) * 0.22); letter-spacing: 0.04em;
-                  color: rgba(235, 244, 255, 0.75); }
-.lw-roomy .lw-weapon span { display: block; }
 /* The weapon the game has taken, as its card in the bottom strip shows. */
 .lw-weapon.lw-lit { border-color: rgba(var(--lw-colour), 0.95); background: rgba(var(--lw-colour), 0.3);
                     box-shadow: 0 0 12px rgba(var(--lw-colour), 0.55); }
 .lw-weapon.lw-lit b { color: #fff; }
 .lw-weapon.lw-pressed { background: rgba(var(--lw-colour), 0.45); }
 
-.lw-small { opacity: 0.8; }
+.lw-small { opacity: 0.85; background: rgba(12, 20, 44, 0.5); }
 .lw-pause svg:last-child, .lw-paused .lw-pause svg:first-child { display: none; }
 .lw-paused .lw-pause svg:last-child { display: block; }
 .lw-paused .lw-pause { opacity: 1; border-color: rgba(200, 238, 255, 0.9); }
@@ -116,7 +116,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
            align-items: center; justify-content: center; gap: 18px; padding: 24px; text-align: center;
            background: rgba(2, 4, 14, 0.92); color: #c8d0f0; font: 20px/1.4 "DejaVu Sans", system-ui, sans-serif; }
 .lw-turn svg { width: 96px; height: 96px; color: #7fe3ff; animation: lw-turn 2.4s ease-in-out infinite; }
-.lw-turn p { margin: 0; max-width: 16em; }
+.lw-turn p { margin: 0; max-width: 12em; }
 @keyframes lw-turn { 0%, 25% { transform: rotate(0); } 55%, 100% { transform: rotate(-90deg); } }
 @media (orientation: portrait) {
   html.lw-touch-device .lw-turn { display: flex; }
@@ -151,7 +151,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
         '<circle cx="12" cy="12" r="2"/>') + "<span>FIRE</span>");
   var weapons = Weapons.map(function (w, i) {
     var b = element("div", "lw-button lw-weapon lw-weapon" + (i + 1) + " lw-play",
-      "<b>" + w.letter + "</b><span>" + w.name + "</span>");
+      "<b>" + w.letter + "</b>");
     b.dataset.key = w.key;
     return b;
   });
@@ -210,8 +210,20 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       weapon: clamp(short * 0.066, 24, 38),
       small: clamp(short * 0.055, 21, 28),
     };
-    size.restX = left + m + size.stick;
-    size.restY = h - bottom - m - size.stick;
+    // The stick rests in the bottom-left corner; where the frame leaves a
+    // band below it deep enough (a tablet), between the game's lives and
+    // its weapon cards instead, so both stay in sight.
+    var frameWidth = Math.min(w, h * 16 / 9), frameHeight = Math.min(h, w * 9 / 16);
+    var frameLeft = (w - frameWidth) / 2, scale = frameWidth / 1920;
+    var band = h - bottom - ((h - frameHeight) / 2 + StripTop * scale);
+    var gapLeft = frameLeft + LivesRight * scale, gapRight = frameLeft + CardsLeft * scale;
+    if (band >= 1.6 * size.stick && gapRight - gapLeft >= 2 * size.stick + m) {
+      size.restX = (gapLeft + gapRight) / 2;
+      size.restY = h - bottom - m / 2 - size.stick;
+    } else {
+      size.restX = left + m + size.stick;
+      size.restY = h - bottom - m - size.stick;
+    }
     place(stick, size.restX, size.restY, size.stick);
     var fx = w - right - m - size.fire, fy = h - bottom - m - size.fire;
     place(fire, fx, fy, size.fire);
@@ -223,8 +235,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     });
     // Pause and back in the top-left corner: down the side bar where the
     // frame leaves one wide enough, else along the top.
-    var frameWidth = Math.min(w, h * 16 / 9), frameHeight = Math.min(h, w * 9 / 16);
-    var bar = (w - frameWidth) / 2 - left, gap = 2 * size.small + 1.5 * m;
+    var bar = frameLeft - left, gap = 2 * size.small + 1.5 * m;
     var down = bar >= 2 * size.small + m;
     place(pause, left + m + size.small, top + m + size.small, size.small);
     place(back, left + m + size.small + (down ? 0 : gap), top + m + size.small + (down ? gap : 0), size.small);
@@ -232,7 +243,6 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     root.style.setProperty("--lw-margin", m + "px");
     layer.style.setProperty("--lw-weapon", size.weapon + "px");
     layer.style.setProperty("--lw-fire", size.fire + "px");
-    layer.classList.toggle("lw-roomy", size.weapon >= 30);
     // The prompt sits on the game's frame, under the title's own words.
     start.style.top = ((h - frameHeight) / 2 + frameHeight * 0.88) + "px";
     start.style.fontSize = clamp(frameHeight * 0.045, 14, 30) + "px";
