@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The browser build's test: builds it (scripts/build-web.sh), then plays it
-# in Debian's headless Chromium through the DevTools protocol
-# (tests/web/e2e.mjs). CI runs it after the desktop suite.
+# in Debian's headless Chromium through the DevTools protocol, by keys
+# (tests/web/e2e.mjs) and by touch (tests/web/touch.mjs). CI runs it after
+# the desktop suite.
 #
 #   scripts/test-web.sh [--runs N] [--bench]
 #
-# --runs N plays the page N times (1); --bench also builds and runs the
+# --runs N plays the page N times (1) each way; --bench also builds and runs the
 # browser benchmark (tests/web/bench.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,7 @@ scripts/build-web.sh
 # installed Chromium and downloads no browser of its own.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/e2e.mjs --runs "$runs"
+node tests/web/touch.mjs --runs "$runs"
 if $bench; then
   cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
   node tests/web/bench.mjs

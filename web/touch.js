@@ -507,10 +507,11 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
     document.addEventListener(type, onTouch, active);
   });
-  // Safari's pinch, its double-tap zoom and the long-press menu.
+  // Safari's pinch, its double-tap zoom, the long-press menu and selection;
+  // a desktop's mouse keeps its menu.
   ["gesturestart", "gesturechange", "dblclick", "contextmenu", "selectstart"].forEach(function (type) {
     document.addEventListener(type, function (e) {
-      if (!pageButton(e.target))
+      if (touchDevice && !pageButton(e.target))
         e.preventDefault();
     }, active);
   });

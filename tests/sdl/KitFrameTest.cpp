@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitFocusTest, ::testing::ValuesIn(FocusCases),
 // with the frame dimmed under the pause panel, until P again, Esc or the
 // window's end; on the title it does nothing.
 struct PauseEvent {
-    enum Kind { Key, KeyRepeat, Button, Quit } kind;
-    int code;  // scancode or controller button
+    enum Kind { Key, KeyRepeat, Button, Quit, TouchPause, TouchTap } kind;
+    int code;  // scancode, controller button, or a game key's code for a tap
 };
 
 void Push(const PauseEvent& e)
@@ -198,6 +198,13 @@ void Push(const PauseEvent& e)
         event.type = SDL_QUIT;
         SDL_PushEvent(&event);
         return;
+    case PauseEvent::TouchPause:
+        SdlTouchPause();
+        return;
+    case PauseEvent::TouchTap:
+        SdlTouchKey(e.code, true);
+        SdlTouchKey(e.code, false);
+        return;
     }
 }
 
@@ -205,6 +212,8 @@ constexpr PauseEvent P{PauseEvent::Key, SDL_SCANCODE_P};
 constexpr PauseEvent M{PauseEvent::Key, SDL_SCANCODE_M};
 constexpr PauseEvent Start{PauseEvent::Button, SDL_CONTROLLER_BUTTON_START};
 constexpr PauseEvent Back{PauseEvent::Button, SDL_CONTROLLER_BUTTON_BACK};
+constexpr PauseEvent TouchPause{PauseEvent::TouchPause, 0};
+constexpr PauseEvent TouchBack{PauseEvent::TouchTap, ::Key::Esc};
 
 struct PauseCase {
     const char* name;
@@ -294,6 +303,11 @@ const PauseCase PauseCases[] = {
     {"MuteWhilePausedReachesTheGameAfter", true, {P}, {M, P}, true, false, true, false},
     {"MuteTwiceWhilePausedIsNoChange", true, {P}, {M, M, P}, true, false, false, false},
     {"ClosingEnds", true, {P}, {{PauseEvent::Quit, 0}}, true, false, false, true},
+    // The page's pause and back buttons, as P and Esc.
+    {"TouchPauseUntilTouchPauseAgain", true, {TouchPause}, {TouchPause}, true, false, false, false},
+    {"OnTheTitleTouchPauseDoesNothing", false, {TouchPause}, {TouchPause}, false, false, false, false},
+    {"TouchPauseUntilP", true, {TouchPause}, {P}, true, false, false, false},
+    {"TouchBackLeavesForTheTitle", true, {TouchPause}, {TouchBack}, true, true, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KitPauseTest, ::testing::ValuesIn(PauseCases),

@@ -113,6 +113,65 @@ TEST_F(KitInputTest, FullscreenAndBackKeepsTheLogicalBuffer)
     EXPECT_TRUE(Near(pixel(15, 15), Rgb{0, 255, 0}));
 }
 
+// The page's touch controls (the browser) hold the game's keys beside the
+// keyboard, and a finger let go holds its key until a frame has read it.
+TEST_F(KitInputTest, TouchHoldsEachGameKeyUntilAFrameHasReadIt)
+{
+    PumpMessages();
+    sdlKit.focus = FocusState{};  // whatever the X server did
+    for (const KeyCase& k : GameKeys) {
+        SCOPED_TRACE(k.code);
+        SdlTouchKey(k.code, true);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{k.code});
+        SdlTouchKey(k.code, false);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{k.code}) << "let go before a frame read it";
+        FlipScreen();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    }
+    // A tap quicker than a frame: down and up before the game looks.
+    SdlTouchKey(Key::Enter, true);
+    SdlTouchKey(Key::Enter, false);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Enter});
+    FlipScreen();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    // Codes the game does not read are dropped.
+    SdlTouchKey(Key::Enter + 1, true);
+    SdlTouchKey(-7, true);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
+TEST_F(KitInputTest, TouchAndKeyboardHoldAKeyTogether)
+{
+    sdlKit.focus = FocusState{};
+    PushKey(SDL_SCANCODE_LEFT, true);
+    SdlTouchKey(Key::Left, true);
+    PumpMessages();
+    PushKey(SDL_SCANCODE_LEFT, false);
+    PumpMessages();
+    FlipScreen();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Left}) << "the finger still holds it";
+    SdlTouchKey(Key::Left, false);
+    PushKey(SDL_SCANCODE_LEFT, true);
+    PumpMessages();
+    FlipScreen();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Left}) << "the key still holds it";
+}
+
+TEST_F(KitInputTest, TouchKeysAreLetGoWhenFocusIsLost)
+{
+    SdlTouchKey(Key::Space, true);
+    SdlTouchKey(Key::Up, true);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), (std::vector<int>{Key::Space, Key::Up}));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
 // Looking for controllers takes a while (udev on Linux): it never delays
 // the first frame.
 TEST_F(KitInputTest, ControllersAreLookedForOnceTheFirstFrameIsShown)
