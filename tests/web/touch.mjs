@@ -62,18 +62,21 @@ const isTitle = (shot) => titleDifference(shot, pictures.title) === "";
 const panelShown = (shot) => matchAt(shot, pictures.paused, 0, 0) > 0.9;
 
 // Runs in the page before the game. Audio as a phone's browser has it: a
-// context starts suspended and resumes only inside a gesture (headless
-// Chromium would let it play at once). And each block SDL fills is
-// measured, so the test hears what goes to the speakers.
+// context starts suspended and resumes only while the page handles the
+// event that is a gesture there, a touch's end (not its start), a key or a
+// click; headless Chromium would let it play at once. And each block SDL
+// fills is measured, so the test hears what goes to the speakers.
 function phoneAudio() {
   const Real = window.AudioContext;
+  const gestures = ["touchend", "keydown", "mousedown", "click"];
   window.AudioContext = class extends Real {
     constructor(...a) {
       super(...a);
       super.suspend();
     }
     resume() {
-      return navigator.userActivation.isActive ? super.resume() : new Promise(() => {});
+      const inGesture = window.event && gestures.includes(window.event.type) && window.event.isTrusted;
+      return inGesture ? super.resume() : new Promise(() => {});
     }
   };
   window.lanewardenHeard = { blocks: [], rate: 0 };
