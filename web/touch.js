@@ -523,9 +523,13 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   });
 
   // The fullscreen button only where the browser can do it (not on an
-  // iPhone).
+  // iPhone); fullscreen on a phone holds it sideways, as the game is.
   if (!document.fullscreenEnabled)
     root.classList.add("lw-no-fullscreen");
+  document.addEventListener("fullscreenchange", function () {
+    if (touchDevice && document.fullscreenElement && screen.orientation && screen.orientation.lock)
+      screen.orientation.lock("landscape").catch(function () {});
+  });
 
   window.addEventListener("resize", layout);
   window.addEventListener("orientationchange", layout);

@@ -49,6 +49,7 @@ const pictures = {
   modes: [1, 2, 3].map((n) => loadPicture(img(`PlayerMode${n}.png`))),
   rapid: loadPicture(img("RapidShot.png")),
   paused: loadPicture(img("Paused.png")),
+  result: loadPicture(img("Result.png")),
 };
 const ship0 = pictures.modes[0];
 const Regions = {
@@ -60,6 +61,8 @@ const Regions = {
 };
 const isTitle = (shot) => titleDifference(shot, pictures.title) === "";
 const panelShown = (shot) => matchAt(shot, pictures.paused, 0, 0) > 0.9;
+// The result screen has slid in: play has ended.
+const playEnded = async (page) => matchAt(await frame(page, [box(0, 0, 1920, 1080)]), pictures.result, 0, 0) > 0.9;
 
 // Runs in the page before the game. Audio as a phone's browser has it: a
 // context starts suspended and resumes only while the page handles the
@@ -247,73 +250,95 @@ async function playByTouch(browser, viewport, run) {
     await until(page, "weapon 1's button is not lit at the start",
       () => document.querySelector(".lw-weapon1").classList.contains("lw-lit"));
 
-    step("the stick flies the ship: right, then down");
-    const stick = await control(page, ".lw-stick");
-    const push = 0.8 * stick.r;
-    const findShip = (s) => findPicture(s, ship0, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
-    let ship = null;
-    // The ship at rest: two looks in a row agree (the backdrop moves on
-    // every frame, so they are two frames).
-    const atRest = async (what, regions, find) => {
-      let previous = null;
-      await frameUntil(page, what, regions, (s) => {
-        const now = find(s);
-        const same = now && previous && now.x === previous.x && now.y === previous.y;
-        previous = now;
-        return same;
-      });
-      return previous;
+    // Play runs on while the test looks; on a busy machine enemies may end
+    // it (the ship or the base lost) before the ship's steps are done. Then
+    // they are played again in a fresh game, at most twice.
+    const shipSteps = async () => {
+      step("the stick flies the ship: right, then down");
+      const stick = await control(page, ".lw-stick");
+      const push = 0.8 * stick.r;
+      let ship = null;
+      // The ship at rest: two looks in a row agree (the backdrop moves on
+      // every frame, so they are two frames).
+      const atRest = async (what, regions, find) => {
+        let previous = null;
+        await frameUntil(page, what, regions, (s) => {
+          const now = find(s);
+          const same = now && previous && now.x === previous.x && now.y === previous.y;
+          previous = now;
+          return same;
+        });
+        return previous;
+      };
+      const row = [box(ShipStartX, ShipStartY, ShipMaxX - ShipStartX + ship0.width, ship0.height)];
+      const inRow = (s) => findPicture(s, ship0, ShipStartX, ShipStartY, ShipMaxX, ShipStartY, 0.8);
+      await fingers.down(1, stick.x, stick.y);
+      await fingers.move(1, stick.x + push, stick.y);
+      await frameUntil(page, () => `the stick did not fly the ship right (${JSON.stringify(ship)})`, row,
+        (s) => (ship = inRow(s)) && ship.x > ShipStartX + 40);
+      // Back to the stick's centre: it holds nothing there.
+      await fingers.move(1, stick.x, stick.y);
+      const movedX = (await atRest("the ship did not stop at the stick's centre", row, inRow)).x;
+      await fingers.move(1, stick.x, stick.y + push);
+      const column = [box(movedX, ShipStartY, ship0.width, ShipMaxY - ShipStartY + ship0.height)];
+      const inColumn = (s) => findPicture(s, ship0, movedX, ShipStartY, movedX, ShipMaxY, 0.8);
+      await frameUntil(page, () => `the stick did not fly the ship down (${JSON.stringify(ship)})`, column,
+        (s) => (ship = inColumn(s)) && ship.y > ShipStartY + 30);
+      await fingers.up(1);
+      const rest = await atRest("the ship did not come to rest", column, inColumn);
+      const shipX = rest.x, shipY = rest.y;
+      assert.ok(await page.evaluate(() => !document.querySelector(".lw-stick").classList.contains("lw-active")),
+        "the stick stayed active after the finger lifted");
+
+      step("fire held fires");
+      const fire = await control(page, ".lw-fire");
+      const shotRow = (y) => [box(shipX + 88, y + 16, 1920 - shipX - 88, pictures.rapid.height)];
+      const shotIn = (s, y) => findPicture(s, pictures.rapid, shipX + 88, y + 16, 1920 - pictures.rapid.width, y + 16, 0.9);
+      await fingers.down(2, fire.x, fire.y);
+      await frameUntil(page, "holding fire fired no shot", shotRow(shipY), (s) => shotIn(s, shipY));
+      await fingers.up(2);
+
+      step("stick and fire at once");
+      // Up to the top of its area while firing: the shots fired there fly
+      // in the ship's row.
+      await fingers.down(3, stick.x, stick.y);
+      await fingers.move(3, stick.x, stick.y - push);
+      await fingers.down(4, fire.x, fire.y);
+      const top = [box(shipX, ShipMinY, 1920 - shipX, ship0.height)];
+      await frameUntil(page, "stick and fire together did not fly up while firing", top,
+        (s) => matchAt(s, ship0, shipX, ShipMinY) > 0.8 && shotIn(s, ShipMinY));
+      await fingers.liftAll();
+
+      step("each weapon button lights its card and itself");
+      for (const card of [1, 2, 0]) {
+        const button = await control(page, `.lw-weapon${card + 1}`);
+        await fingers.tap(button.x, button.y);
+        await frameUntil(page, `weapon button ${card + 1} did not light card ${card + 1}`,
+          Regions.cards.concat(Regions.shipAt(shipX, ShipMinY)),
+          (s) => selectedCard(s) === card && matchAt(s, pictures.modes[card], shipX, ShipMinY) > 0.8);
+        await until(page, `weapon button ${card + 1} is not lit`,
+          (n) => document.querySelector(`.lw-weapon${n}`).classList.contains("lw-lit") &&
+                 document.querySelectorAll(".lw-weapon.lw-lit").length === 1, card + 1);
+      }
     };
-    const row = [box(ShipStartX, ShipStartY, ShipMaxX - ShipStartX + ship0.width, ship0.height)];
-    const inRow = (s) => findPicture(s, ship0, ShipStartX, ShipStartY, ShipMaxX, ShipStartY, 0.8);
-    await fingers.down(1, stick.x, stick.y);
-    await fingers.move(1, stick.x + push, stick.y);
-    await frameUntil(page, () => `the stick did not fly the ship right (${JSON.stringify(ship)})`, row,
-      (s) => (ship = inRow(s)) && ship.x > ShipStartX + 40);
-    // Back to the stick's centre: it holds nothing there.
-    await fingers.move(1, stick.x, stick.y);
-    const movedX = (await atRest("the ship did not stop at the stick's centre", row, inRow)).x;
-    await fingers.move(1, stick.x, stick.y + push);
-    const column = [box(movedX, ShipStartY, ship0.width, ShipMaxY - ShipStartY + ship0.height)];
-    const inColumn = (s) => findPicture(s, ship0, movedX, ShipStartY, movedX, ShipMaxY, 0.8);
-    await frameUntil(page, () => `the stick did not fly the ship down (${JSON.stringify(ship)})`, column,
-      (s) => (ship = inColumn(s)) && ship.y > ShipStartY + 30);
-    await fingers.up(1);
-    const rest = await atRest("the ship did not come to rest", column, inColumn);
-    const shipX = rest.x, shipY = rest.y;
-    assert.ok(await page.evaluate(() => !document.querySelector(".lw-stick").classList.contains("lw-active")),
-      "the stick stayed active after the finger lifted");
-
-    step("fire held fires");
-    const fire = await control(page, ".lw-fire");
-    const shotRow = (y) => [box(shipX + 88, y + 16, 1920 - shipX - 88, pictures.rapid.height)];
-    const shotIn = (s, y) => findPicture(s, pictures.rapid, shipX + 88, y + 16, 1920 - pictures.rapid.width, y + 16, 0.9);
-    await fingers.down(2, fire.x, fire.y);
-    await frameUntil(page, "holding fire fired no shot", shotRow(shipY), (s) => shotIn(s, shipY));
-    await fingers.up(2);
-
-    step("stick and fire at once");
-    // Up to the top of its area while firing: the shots fired there fly
-    // in the ship's row.
-    await fingers.down(3, stick.x, stick.y);
-    await fingers.move(3, stick.x, stick.y - push);
-    await fingers.down(4, fire.x, fire.y);
-    const top = [box(shipX, ShipMinY, 1920 - shipX, ship0.height)];
-    await frameUntil(page, "stick and fire together did not fly up while firing", top,
-      (s) => matchAt(s, ship0, shipX, ShipMinY) > 0.8 && shotIn(s, ShipMinY));
-    await fingers.liftAll();
-
-    step("each weapon button lights its card and itself");
-    for (const card of [1, 2, 0]) {
-      const button = await control(page, `.lw-weapon${card + 1}`);
-      await fingers.tap(button.x, button.y);
-      await frameUntil(page, `weapon button ${card + 1} did not light card ${card + 1}`,
-        Regions.cards.concat(Regions.shipAt(shipX, ShipMinY)),
-        (s) => selectedCard(s) === card && matchAt(s, pictures.modes[card], shipX, ShipMinY) > 0.8);
-      await until(page, `weapon button ${card + 1} is not lit`,
-        (n) => document.querySelector(`.lw-weapon${n}`).classList.contains("lw-lit") &&
-               document.querySelectorAll(".lw-weapon.lw-lit").length === 1, card + 1);
+    for (let attempt = 1; ; attempt++) {
+      try {
+        await shipSteps();
+        break;
+      } catch (error) {
+        await fingers.liftAll();
+        if (attempt === 3 || !(await playEnded(page)))
+          throw error;
+        step(`play ended under the test (${error.message}); again in a fresh game`);
+        const back = await control(page, ".lw-back");
+        await fingers.tap(back.x, back.y);
+        await frameUntil(page, "back did not return to the title", Regions.title, isTitle);
+        await fingers.tap(viewport.width / 2, viewport.height / 2);
+        await frameUntil(page, "a tap did not start play again", Regions.shipAt(ShipStartX, ShipStartY),
+          (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
+      }
     }
+    const fire = await control(page, ".lw-fire");
 
     step("pause and resume");
     const pause = await control(page, ".lw-pause");
