@@ -16,7 +16,7 @@ const KeyCase GameKeys[] = {
     {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN}, {Key::Z, SDL_SCANCODE_Z},
     {Key::X, SDL_SCANCODE_X},        {Key::C, SDL_SCANCODE_C},          {Key::Space, SDL_SCANCODE_SPACE},
     {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
-    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},
+    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},    {Key::Enter, SDL_SCANCODE_KP_ENTER},
 };
 
 // The codes that answer, among every code 0..255 and a few beyond.
@@ -53,7 +53,7 @@ TEST_F(KitInputTest, EachGameKeyAnswersOnlyToItsOwnPhysicalKey)
 
 TEST_F(KitInputTest, OtherKeysAnswerNothing)
 {
-    for (SDL_Scancode other : {SDL_SCANCODE_A, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_8, SDL_SCANCODE_1,
+    for (SDL_Scancode other : {SDL_SCANCODE_A, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_8, SDL_SCANCODE_1,
                                SDL_SCANCODE_LALT, SDL_SCANCODE_F1})
         PushKey(other, true);
     PumpMessages();
@@ -71,8 +71,20 @@ TEST_F(KitInputTest, HeldKeysAreLetGoWhenFocusIsLost)
     EXPECT_EQ(HeldCodes(), std::vector<int>{});
 }
 
-// F11 and Alt+Enter belong to the kit: they switch fullscreen and the game
-// never sees them, not even the Enter of Alt+Enter while it stays held.
+void PushKeyRepeat(SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 1;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+}
+
+// F11 and Alt+Enter (either Enter) belong to the kit: they switch
+// fullscreen and the game never sees them, not even the Enter of Alt+Enter
+// while it stays held and repeats with Alt let go.
 TEST_F(KitInputTest, FullscreenKeysAreTheKitsOwn)
 {
     struct Press {
@@ -80,21 +92,38 @@ TEST_F(KitInputTest, FullscreenKeysAreTheKitsOwn)
         Uint16 mod;
     };
     for (const Press& p : {Press{SDL_SCANCODE_F11, KMOD_NONE}, Press{SDL_SCANCODE_RETURN, KMOD_LALT},
-                           Press{SDL_SCANCODE_RETURN, KMOD_RALT}}) {
+                           Press{SDL_SCANCODE_RETURN, KMOD_RALT}, Press{SDL_SCANCODE_KP_ENTER, KMOD_LALT}}) {
         SCOPED_TRACE(p.scancode);
         const bool before = Fullscreen();
         PushKey(p.scancode, true, p.mod);
         PumpMessages();
         EXPECT_NE(Fullscreen(), before);
         EXPECT_EQ(HeldCodes(), std::vector<int>{});
+        PushKeyRepeat(p.scancode);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
         PushKey(p.scancode, false, p.mod);
         PumpMessages();
         EXPECT_EQ(HeldCodes(), std::vector<int>{});
     }
-    // Enter on its own is the game's again.
-    PushKey(SDL_SCANCODE_RETURN, true);
+    // Either Enter on its own is the game's again, also while the other is
+    // held from an Alt+Enter.
+    for (SDL_Scancode enter : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) {
+        SCOPED_TRACE(enter);
+        PushKey(enter, true);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Enter});
+        PushKey(enter, false);
+        PumpMessages();
+    }
+    PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_KP_ENTER, true);
     PumpMessages();
     EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Enter});
+    PushKey(SDL_SCANCODE_KP_ENTER, false);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
 }
 
 TEST_F(KitInputTest, FullscreenAndBackKeepsTheLogicalBuffer)

@@ -14,7 +14,8 @@
 namespace {
 
 // Keyboard codes the game reads, by physical key, so other layouts use the
-// same keys.
+// same keys. The keypad's Enter is Enter too, as players expect (and some
+// browsers send it for the main key).
 struct KeyBinding {
     int code;
     SDL_Scancode scancode;
@@ -24,7 +25,16 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::X, SDL_SCANCODE_X},        {Key::C, SDL_SCANCODE_C},          {Key::Space, SDL_SCANCODE_SPACE},
     {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
     {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},    {Key::M, SDL_SCANCODE_M},
+    {Key::Enter, SDL_SCANCODE_KP_ENTER},
 };
+
+constexpr bool Names(int code)
+{
+    for (const KeyName& key : KeyNames)
+        if (key.code == code)
+            return true;
+    return false;
+}
 
 constexpr bool BindsEveryKey()
 {
@@ -35,7 +45,10 @@ constexpr bool BindsEveryKey()
         if (!bound)
             return false;
     }
-    return std::size(KeyBindings) == std::size(KeyNames);
+    for (const KeyBinding& binding : KeyBindings)
+        if (!Names(binding.code))
+            return false;
+    return true;
 }
 static_assert(BindsEveryKey(), "every key the game reads needs its physical key, and only those");
 
@@ -167,13 +180,12 @@ void HandleKey(const SDL_KeyboardEvent& key)
             SdlToggleFullscreen();
         } else if (isEnter && (key.keysym.mod & KMOD_ALT)) {
             SdlToggleFullscreen();
-            if (scancode == SDL_SCANCODE_RETURN)
-                sdlKit.enterSwallowed = true;
+            sdlKit.enterSwallowed = scancode;
             return;
         }
     }
-    if (!down && scancode == SDL_SCANCODE_RETURN)
-        sdlKit.enterSwallowed = false;
+    if (!down && scancode == sdlKit.enterSwallowed)
+        sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
     sdlKit.held[scancode] = down;
 }
 
@@ -182,7 +194,7 @@ void HandleKey(const SDL_KeyboardEvent& key)
 void SdlResetKeys()
 {
     std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), false);
-    sdlKit.enterSwallowed = false;
+    sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
     sdlKit.touchHeld = 0;
     sdlKit.touchPressed = 0;
 }
@@ -285,29 +297,28 @@ void SdlCloseControllers()
 
 namespace {
 
-bool KeyOrControllerHolds(const KeyBinding& k)
+bool KeyOrControllerHolds(int code)
 {
-    if (k.code == Key::Enter && sdlKit.enterSwallowed)
-        return ControllerHolds(k.code);
-    if (k.code == Key::M && sdlKit.muteHeldOnce)
+    if (code == Key::M && sdlKit.muteHeldOnce)
         return true;
-    return sdlKit.held[k.scancode] || ControllerHolds(k.code);
+    for (const KeyBinding& k : KeyBindings)
+        if (k.code == code && k.scancode != sdlKit.enterSwallowed && sdlKit.held[k.scancode])
+            return true;
+    return ControllerHolds(code);
 }
 
 }  // namespace
 
 int IsKeyDown(int keyCode)
 {
-    for (const KeyBinding& k : KeyBindings) {
-        if (k.code != keyCode)
-            continue;
-        const unsigned mask = 1u << SdlKeyBit(keyCode);
-        const bool down = KeyOrControllerHolds(k) || ((sdlKit.touchHeld | sdlKit.touchPressed) & mask) != 0;
-        if (down)
-            sdlKit.keysSeen |= mask;
-        return down ? 1 : 0;
-    }
-    return 0;
+    const int bit = SdlKeyBit(keyCode);
+    if (bit < 0)
+        return 0;
+    const unsigned mask = 1u << bit;
+    const bool down = KeyOrControllerHolds(keyCode) || ((sdlKit.touchHeld | sdlKit.touchPressed) & mask) != 0;
+    if (down)
+        sdlKit.keysSeen |= mask;
+    return down ? 1 : 0;
 }
 
 int RandomUpTo(int n)

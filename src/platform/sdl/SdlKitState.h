@@ -130,7 +130,7 @@ struct SdlKitState {
 
     // --- keys and controllers ---
     bool held[SDL_NUM_SCANCODES] = {};
-    bool enterSwallowed = false;  // Enter of an Alt+Enter, hidden until released
+    SDL_Scancode enterSwallowed = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter, hidden until released
     bool muteHeldOnce = false;    // the mute key pressed while paused, held for one frame
     // Keys from the page's touch controls (the browser), one bit per entry
     // of KeyNames: held by a finger now, and pressed since the last flip
