@@ -23,8 +23,11 @@ for option in "$@"; do
       # The browser build: Emscripten, and apt-get source for SDL's sources.
       packages+=(emscripten python3 dpkg-dev) ;;
     --web-tests)
-      # The browser test: Chromium driven over its DevTools protocol.
-      packages+=(chromium nodejs) ;;
+      # The browser test in three engines: Chromium (DevTools protocol),
+      # Firefox ESR (WebDriver BiDi), WebKitGTK's MiniBrowser through
+      # WebKitWebDriver, which draws into a virtual X server with a small
+      # window manager (so its windows get the keyboard focus).
+      packages+=(chromium firefox-esr webkit2gtk-driver xvfb openbox nodejs) ;;
     *) echo "usage: $0 [--tests] [--web] [--web-tests]" >&2; exit 2 ;;
   esac
 done

@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # The browser build's test: builds it (scripts/build-web.sh), then plays it
-# in Debian's headless Chromium through the DevTools protocol, by keys
-# (tests/web/e2e.mjs) and by touch (tests/web/touch.mjs). CI runs it after
-# the desktop suite.
+# in Debian's three browser engines by keys (tests/web/e2e.mjs): headless
+# Chromium through the DevTools protocol, headless Firefox ESR over
+# WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver in a
+# virtual X server of its own; then by touch in Chromium
+# (tests/web/touch.mjs). CI runs it after the desktop suite.
 #
-#   scripts/test-web.sh [--runs N] [--bench]
+#   scripts/test-web.sh [--runs N] [--engines LIST] [--bench]
 #
-# --runs N plays the page N times (1) each way; --bench also builds and runs the
-# browser benchmark (tests/web/bench.mjs).
+# --runs N plays the page N times (1) each way (by keyboard in each
+# engine); --engines names some of chromium,firefox,webkit (all three) for
+# e2e.mjs; --bench also builds and runs the browser benchmark
+# (tests/web/bench.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=1
+engines=chromium,firefox,webkit
 bench=false
 while [[ $# -gt 0 ]]; do
   case $1 in
     --runs) runs=${2:?--runs needs a number}; shift ;;
+    --engines) engines=${2:?--engines needs a list}; shift ;;
     --bench) bench=true ;;
-    *) echo "usage: $0 [--runs N] [--bench]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--engines LIST] [--bench]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -25,9 +31,9 @@ done
 scripts/install-deps.sh --web --web-tests
 scripts/build-web.sh
 # puppeteer-core at the version package-lock.json names; it drives the
-# installed Chromium and downloads no browser of its own.
+# installed Chromium and Firefox and downloads no browser of its own.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-node tests/web/e2e.mjs --runs "$runs"
+node tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 node tests/web/touch.mjs --runs "$runs"
 if $bench; then
   cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
