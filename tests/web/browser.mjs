@@ -80,13 +80,20 @@ export async function startBrowser() {
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--enable-unsafe-swiftshader", "--window-size=1920,1080"],
   });
-  browser.on("disconnected", () => {
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
-    } catch {
-      // Chromium's last writes may race the removal; /tmp is cleared anyway.
-    }
+  // The profile goes once Chromium has ended: it writes on after the
+  // protocol has let go, so a removal on disconnection left it behind.
+  const chromium = browser.process();
+  const ended = new Promise((done) => {
+    if (chromium.exitCode !== null || chromium.signalCode !== null)
+      done();
+    chromium.once("exit", done);
   });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    await ended;
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+  };
   return browser;
 }
 
@@ -359,9 +366,8 @@ async function driverReady(url, child, ms = 30000) {
 // window has the keyboard focus, and a page in WebKitGTK never learns that
 // it has it (so an iframe's game would take a click for a focus it never
 // gets).
-async function startWindowManager(display, stops) {
-  const wm = spawn("openbox", ["--startup", "echo window-manager-ready"],
-                   { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, DISPLAY: display } });
+async function startWindowManager(env, stops) {
+  const wm = spawn("openbox", ["--startup", "echo window-manager-ready"], { stdio: ["ignore", "pipe", "pipe"], env });
   stops.push(() => wm.kill());
   return new Promise((resolve, reject) => {
     let said = "";
@@ -382,20 +388,26 @@ async function startWindowManager(display, stops) {
 // unless WEBKIT_DISPLAY names one (which should have one too). One browser
 // serves every page of a run.
 async function startWebKitEngine() {
-  const stops = [];
+  // Caches and settings (WebKit's, Mesa's shader cache, openbox's log) go
+  // into a home of the run's own.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "lanewarden-webkit-"));
+  const stops = [() => fs.rmSync(home, { recursive: true, force: true, maxRetries: 10 })];
   const stopAll = () => {
     for (const stop of stops.reverse())
       stop();
   };
   try {
-    let display = process.env.WEBKIT_DISPLAY;
-    if (!display) {
-      display = await startXvfb(stops);
-      await startWindowManager(display, stops);
+    const env = { ...process.env, XDG_CACHE_HOME: `${home}/cache`, XDG_CONFIG_HOME: `${home}/config`,
+                  XDG_DATA_HOME: `${home}/data` };
+    env.DISPLAY = process.env.WEBKIT_DISPLAY;
+    if (!env.DISPLAY) {
+      env.DISPLAY = await startXvfb(stops);
+      await startWindowManager(env, stops);
     }
     const port = await freePort();
     const driver = spawn(process.env.WEBKIT_WEBDRIVER || "/usr/bin/WebKitWebDriver", [`--port=${port}`],
-                         { stdio: ["ignore", "ignore", "ignore"], env: { ...process.env, DISPLAY: display } });
+                         { stdio: ["ignore", "ignore", "ignore"], env });
+    const driverEnded = new Promise((done) => driver.once("exit", done));
     stops.push(() => driver.kill());
     const url = `http://127.0.0.1:${port}`;
     await driverReady(url, driver);
@@ -415,6 +427,8 @@ async function startWebKitEngine() {
       },
       async close() {
         await session.command("DELETE", "").catch(() => {});
+        driver.kill();
+        await driverEnded;
         stopAll();
       },
     };
