@@ -119,7 +119,7 @@ async function startFirefox() {
 // Puppeteer's "Enter" reaches Firefox over BiDi as the keypad's Enter (the
 // WebDriver key U+E007); U+E006 is the main Enter key.
 const WebDriverKeys = {
-  Enter: "\uE006", Escape: "\uE00C", End: "\uE010", ArrowLeft: "\uE012", ArrowUp: "\uE013",
+  Enter: "\uE006", KeypadEnter: "\uE007", Escape: "\uE00C", End: "\uE010", ArrowLeft: "\uE012", ArrowUp: "\uE013",
   ArrowRight: "\uE014", ArrowDown: "\uE015", F11: "\uE03B", Tab: "\uE004",
 };
 
@@ -200,7 +200,9 @@ class PuppeteerDriver extends Driver {
                                   : context.evaluate(fn, ...args);
   }
   key(name) {
-    return this.engine.name === "firefox" && name === "Enter" ? WebDriverKeys.Enter : name;
+    if (this.engine.name === "firefox" && WebDriverKeys[name] && name.endsWith("Enter"))
+      return WebDriverKeys[name];
+    return name === "KeypadEnter" ? "NumpadEnter" : name;
   }
   async keyDown(key) {
     await this.page.keyboard.down(this.key(key));

@@ -13,13 +13,15 @@
 // - A scripted gamepad (standard mapping): Start starts, the stick and the
 //   D-pad fly, A fires, X / Y / B light the cards, Back returns to the title.
 // - Embedded in an iframe of a page on another origin that scrolls: a click
-//   gives the game the keyboard, arrows and Space never scroll the host,
+//   gives the game the keyboard, the keypad's Enter starts play, arrows
+//   and Space never scroll the host,
 //   fullscreen works where the iframe allows it and is not offered where
 //   it does not.
 // - The title drawn through WebGL, where the engine gives WebGL.
 // Every wait is for what it checks, never for a fixed time.
 //
 //   node tests/web/e2e.mjs [--dist DIR] [--runs N] [--engines chromium,firefox,webkit]
+//                          [--checks keyboard,gamepad,embedded,webgl]
 //
 // Exit status 0 when every check passed. A failing check keeps its last
 // screenshot and the page's console in a folder it names.
@@ -42,6 +44,7 @@ const option = (name, fallback) => {
 const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const runs = Number(option("--runs", "1"));
 const engines = option("--engines", "chromium,firefox,webkit").split(",");
+const only = option("--checks", "keyboard,gamepad,embedded,webgl").split(",");
 const img = (name) => path.join(repo, "img", name);
 
 // Where the game draws: the ship's start and its area, the weapon cards of
@@ -223,10 +226,10 @@ const Keyboard = {
   Enter: "Enter", Esc: "Escape", Left: "ArrowLeft", Right: "ArrowRight", Up: "ArrowUp", Down: "ArrowDown",
   Space: " ", Z: "z", X: "x", C: "c", M: "m", P: "p", End: "End",
 };
-const keyboard = (driver) => ({
+const keyboard = (driver, keys = Keyboard) => ({
   name: "keyboard",
-  down: (key) => driver.keyDown(Keyboard[key]),
-  up: (key) => driver.keyUp(Keyboard[key]),
+  down: (key) => driver.keyDown(keys[key]),
+  up: (key) => driver.keyUp(keys[key]),
 });
 // Standard mapping: buttons 0 A, 1 B, 2 X, 3 Y, 8 Back, 9 Start, 12..15
 // the D-pad; axes 0 and 1 the left stick. Right is held with the stick,
@@ -524,7 +527,8 @@ async function playEmbedded(driver, engine, server, notes) {
     // The host page has the keyboard until the game is clicked.
     await driver.evaluateTop(() => document.getElementById("search").focus());
     await driver.click(960, HostHeader + 700);
-    const input = keyboard(driver);
+    // Here the keypad's Enter starts play, as the main one does.
+    const input = keyboard(driver, { ...Keyboard, Enter: "KeypadEnter" });
     const unscrolled = async () => {
       const at = await driver.evaluateTop(() => [window.scrollX, window.scrollY,
                                                  document.scrollingElement.scrollHeight > window.innerHeight]);
@@ -612,7 +616,9 @@ try {
         failed++;
       console.log(`${ok ? "ok" : "not ok"} - ${name}: ${text}`);
     };
-    const step = async (what, check, describe) => {
+    const step = async (kind, what, check, describe) => {
+      if (!only.includes(kind))
+        return;
       const started = Date.now();
       try {
         const value = await onPage(engine, server, what, check);
@@ -625,18 +631,18 @@ try {
       console.log(`# ${name}: ${engine.version}`);
       for (let run = 1; run <= runs; run++) {
         const notes = [];
-        await step(`played by keyboard (run ${run})`, (d) => playByKeyboard(d, engine, server, notes), (f) => {
+        await step("keyboard", `played by keyboard (run ${run})`, (d) => playByKeyboard(d, engine, server, notes), (f) => {
           figures.push({ engine: name, ...f });
           return `; ${f.firstFrame}; in play ${f.game.toFixed(1)} game frames/s, ${f.painted.toFixed(1)} painted/s` +
                  notes.map((n) => `\n  # ${n}`).join("");
         });
       }
-      await step("played by a scripted gamepad", (d) => playByGamepad(d, engine, server),
+      await step("gamepad", "played by a scripted gamepad", (d) => playByGamepad(d, engine, server),
         (why) => (why ? `\n  # gamepad not checked: ${why}` : ""));
       const notes = [];
-      await step("played embedded in another origin's iframe", (d) => playEmbedded(d, engine, server, notes),
+      await step("embedded", "played embedded in another origin's iframe", (d) => playEmbedded(d, engine, server, notes),
         () => notes.map((n) => `\n  # ${n}`).join(""));
-      await step("the title on WebGL", (d) => titleOnWebGl(d, server),
+      await step("webgl", "the title on WebGL", (d) => titleOnWebGl(d, server),
         (why) => (why ? `\n  # WebGL not checked: ${why}` : ""));
     } finally {
       await engine.close().catch(() => {});
