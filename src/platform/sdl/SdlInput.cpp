@@ -21,10 +21,18 @@ struct KeyBinding {
     SDL_Scancode scancode;
 };
 constexpr KeyBinding KeyBindings[] = {
-    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN}, {Key::Z, SDL_SCANCODE_Z},
-    {Key::X, SDL_SCANCODE_X},        {Key::C, SDL_SCANCODE_C},          {Key::Space, SDL_SCANCODE_SPACE},
-    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
-    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},    {Key::M, SDL_SCANCODE_M},
+    {Key::Esc, SDL_SCANCODE_ESCAPE},
+    {Key::Enter, SDL_SCANCODE_RETURN},
+    {Key::Z, SDL_SCANCODE_Z},
+    {Key::X, SDL_SCANCODE_X},
+    {Key::C, SDL_SCANCODE_C},
+    {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Up, SDL_SCANCODE_UP},
+    {Key::Left, SDL_SCANCODE_LEFT},
+    {Key::Right, SDL_SCANCODE_RIGHT},
+    {Key::End, SDL_SCANCODE_END},
+    {Key::Down, SDL_SCANCODE_DOWN},
+    {Key::M, SDL_SCANCODE_M},
     {Key::Enter, SDL_SCANCODE_KP_ENTER},
 };
 
