@@ -131,7 +131,6 @@ struct SdlKitState {
     // --- keys and controllers ---
     bool held[SDL_NUM_SCANCODES] = {};
     SDL_Scancode enterSwallowed = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter, hidden until released
-<<<<<<< HEAD
     bool muteHeldOnce = false;  // the mute key pressed while paused, held for one frame
     // Keys from the page's touch controls (the browser), one bit per entry
     // of KeyNames: held by a finger now, and pressed since the last flip
@@ -142,9 +141,6 @@ struct SdlKitState {
     // the game saw held (bits as above), and whether a game began.
     unsigned keysSeen = 0;
     bool playBegan = false;
-=======
-    bool muteHeldOnce = false;  // the mute key pressed while paused, held for one frame
->>>>>>> 90950d2 (SDL kit: the key table and state formatted as clang-format wants)
     std::vector<SDL_GameController*> controllers;
     bool controllersTried = false;  // the controller subsystem was started
 };
