@@ -21,11 +21,11 @@ endforeach()
 # The game's loop runs as it is: ASYNCIFY unwinds and resumes it around
 # every wait. Only functions that can reach a wait are rewritten for that;
 # the drawing loops call nothing and run at full speed. Calls through
-# function pointers count as able to wait: SDL hands a finished frame to its
-# video driver that way, and the driver yields to the page.
+# function pointers count as able to wait: the kit's ways of drawing are
+# called that way, and so is SDL's video driver, which could yield.
 set(web_link_options
   ${web_flags}
-  -sASYNCIFY "-sASYNCIFY_IMPORTS=['YieldToPage']"
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['WaitForDisplayTick']"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1

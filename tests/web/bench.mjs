@@ -2,10 +2,12 @@
 // figures from its console.
 // - first frame: from page load to the game's first title frame (median of
 //   --loads runs, each in a fresh tab);
-// - the heaviest play frame at the game's pace (build-web/bench): the frame
-//   rate over 600 frames and the work per frame (median, 99th percentile,
-//   worst), after 600 frames of warm-up; on the drawing path the page
-//   chooses, and with ?render=gpu on WebGL for comparison (one window).
+// - the heaviest play frame at the game's pace (build-web/bench): the rate
+//   of game frames over 600 of them, beside the rate of frames the browser
+//   painted, and the work per frame (median, 99th percentile, worst), after
+//   600 frames of warm-up; on the drawing path the page chooses (with the
+//   probe's timings of both, where it timed them), and with ?render=gpu on
+//   WebGL for comparison (one window).
 //
 //   node tests/web/bench.mjs [--loads N] [--windows N] [--no-gpu]
 import path from "node:path";
@@ -73,7 +75,8 @@ try {
   for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
                                      /first frame|600 frames/, 1 + warmUp + timed, 900000);
-    console.log(`heaviest play frame, drawn by ${/\(([^;)]*)/.exec(lines[0])[1]}:`);
+    console.log(`heaviest play frame, drawn by ${/ms after page load \((.*); pictures/.exec(lines[0])[1]}` +
+                `${/; a frame took/.test(lines[0]) ? " (" + /; (a frame took .*)$/.exec(lines[0])[1] + ")" : ""}:`);
     for (const line of lines.slice(1 + warmUp))
       console.log("  " + line.replace(/^lanewarden: /, ""));
   }

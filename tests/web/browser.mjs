@@ -219,6 +219,17 @@ class PuppeteerDriver extends Driver {
   async shootWhole() {
     return Buffer.from(await this.page.screenshot({ type: "png" }));
   }
+  // Runs `during` while another tab of the same browser is in front.
+  async hideBehindAnotherTab(during) {
+    const other = await this.page.browser().newPage();
+    try {
+      await other.bringToFront();
+      await during();
+    } finally {
+      await this.page.bringToFront();
+      await other.close();
+    }
+  }
   async close() {
     await this.page.close();
   }

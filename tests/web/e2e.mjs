@@ -6,7 +6,8 @@
 //
 // - Keyboard: the title, Enter starting play with the ship at its start and
 //   the sound heard, M muting and unmuting it, P pausing the game and its
-//   sound and resuming them, held arrows moving it, Space firing, Z / X / C
+//   sound and resuming them, a hidden tab pausing them too with no key left
+//   held, held arrows moving it, Space firing, Z / X / C
 //   lighting the weapon cards, Esc back to the title, End ending the game;
 //   no error from the page. The game's and the browser's frame rates and
 //   the first frame are printed.
@@ -135,6 +136,10 @@ function testHooks() {
       return original.apply(this, parts);
     };
   }
+
+  // A blur the test keeps from the game, so that only a hidden tab can
+  // pause it.
+  window.addEventListener("blur", (e) => window.lanewardenNoBlur && e.stopImmediatePropagation(), true);
 
   // Frames the browser offers to paint: one per animation frame.
   window.lanewardenPainted = 0;
@@ -426,6 +431,50 @@ async function soundAndPause(driver, input, engine, notes) {
     await heard("loud", "no sound after the pause");
 }
 
+// Another tab in front hides this one: the game pauses with its sound, as
+// it does when the window loses focus on the desktop, and Space, held as
+// the tab went (its release never reaches the page), is not held when it
+// comes back: no shot leaves the ship's nose after. The page's blur is kept
+// from the game meanwhile, as where a browser hides a tab without one, so
+// only its being hidden can pause it. Engines whose driver cannot put
+// another tab in front say so.
+async function hiddenTab(driver, input, engine, notes) {
+  if (!driver.hideBehindAnotherTab) {
+    notes.push("hidden tab not checked: its driver cannot put another tab in front");
+    return;
+  }
+  const c = checks(driver);
+  const soundless = Soundless[engine.name];
+  if (soundless)
+    notes.push(`hidden tab's silence not checked: ${soundless}`);
+  const heard = (want, what) => driver.waitFor(what, lastQuarterSecond, want, Patience);
+  const noseRow = [box(ShipStartX + 88, ShipStartY + 16, 400, pictures.rapid.height)];
+  const shotAtNose = (s) => findPicture(s, pictures.rapid, ShipStartX + 88, ShipStartY + 16,
+                                        ShipStartX + 488 - pictures.rapid.width, ShipStartY + 16, 0.9);
+  await input.down("Space");
+  await c.shootUntil("Space fired no shot", noseRow, (s) => shotAtNose(s) !== null);
+  await driver.evaluate(() => (window.lanewardenNoBlur = true));
+  let hiddenAt = 0;
+  try {
+    await driver.hideBehindAnotherTab(async () => {
+      await driver.waitFor("the tab was not hidden", () => document.hidden);
+      [hiddenAt] = await c.frames();
+      if (!soundless)
+        await heard("silent", "sound went on in a hidden tab");
+      const [still] = await c.frames();
+      assert.ok(still <= hiddenAt + 1, "game frames passed in a hidden tab");
+    });
+  } finally {
+    await driver.evaluate(() => (window.lanewardenNoBlur = false));
+  }
+  if (!soundless)
+    await heard("loud", "no sound once the tab was shown again");
+  const [shownAt] = await c.frames();
+  await c.gameFrames(shownAt, 60);
+  assert.equal(shotAtNose(await c.shot(noseRow)), null, "Space stayed held after the tab came back");
+  await input.up("Space");
+}
+
 // Problems the page reported, the server's missing files, the protocol's
 // own page errors.
 async function problemsOf(driver, server) {
@@ -440,6 +489,7 @@ async function playByKeyboard(driver, engine, server, notes) {
   const input = keyboard(driver);
   const rates = await startPlay(driver, input);
   await soundAndPause(driver, input, engine, notes);
+  await hiddenTab(driver, input, engine, notes);
   await flyFireAndChoose(driver, input);
   await backToTitle(driver, input);
   // End on the title ends the game; the page says so.

@@ -44,12 +44,14 @@ struct FramePacer {
     void restart();
 };
 
-// Whether the game waits for the player: only once the window has had
-// focus at all, and then while it is away or minimised.
+// Whether the game waits for the player: while the window is hidden (a
+// browser tab in the background), and once it has had focus at all, while
+// it is away or minimised.
 struct FocusState {
     bool hadFocus = false;
     bool focused = false;
     bool minimized = false;
+    bool hidden = false;
 
-    bool paused() const { return hadFocus && (!focused || minimized); }
+    bool paused() const { return hidden || (hadFocus && (!focused || minimized)); }
 };

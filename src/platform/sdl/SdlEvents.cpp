@@ -24,6 +24,16 @@ void SdlHandleEvent(const SDL_Event& event)
             sdlKit.focus.focused = false;
             SdlResetKeys();
             break;
+        // A browser tab sent to the background, or a window unmapped: keys
+        // released meanwhile never come, so none is left held.
+        case SDL_WINDOWEVENT_HIDDEN:
+            sdlKit.focus.hidden = true;
+            SDL_ResetKeyboard();
+            SdlResetKeys();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            sdlKit.focus.hidden = false;
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             sdlKit.focus.minimized = true;
             break;

@@ -2,7 +2,8 @@
 // (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the two ways
 // of drawing and showing frames (SdlDrawBackend.h: SdlGpuBackend.cpp,
 // SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.cpp), the
-// window's size (SdlWindowSize.cpp), pacing (SdlPacing.cpp, FramePacer.h),
+// window's size (SdlWindowSize.cpp), pacing (SdlPacing.cpp, FramePacer.h,
+// and in the browser TickPacer.h),
 // the pauses (SdlPause.cpp, PlayerPause.h), the window's messages (SdlEvents.cpp),
 // pictures (SdlPictures.cpp) and decoding them (SdlDecoding.cpp,
 // SdlDecoding.h), keys, controllers and random numbers (SdlInput.cpp).
@@ -16,6 +17,7 @@
 
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PlayerPause.h"
+#include "platform/sdl/TickPacer.h"
 
 struct SdlDrawBackend;
 
@@ -102,6 +104,7 @@ struct SdlKitState {
     std::vector<SdlPending> clearPending;
     std::vector<SdlPending> clearPendingNext;
     std::string rendererName;
+    std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
     int logicalWidth = 1920, logicalHeight = 1080;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
     int windowedX = 0, windowedY = 0;           // and its place
@@ -114,6 +117,7 @@ struct SdlKitState {
     bool pacing = true;
     bool vsync = false;  // the renderer waits for a 60 Hz display
     FramePacer pacer;
+    TickPacer ticks;  // the browser: game frames at the display's ticks
     FocusState focus;
     PlayerPause pause;
     int pausePanel = -1;   // the pause panel's picture, loaded at the first pause
@@ -150,6 +154,14 @@ extern SdlKitState sdlKit;
 // Which way to draw: true for the kit's own CPU drawing, with the OpenGL
 // renderer's name in `glName` when it was asked.
 bool SdlProbeCpuDrawing(std::string* glName);
+// The rule it follows: the CPU where there is no GPU renderer or its name
+// tells a software rasteriser; else the GPU, unless a frame timed on both
+// ways was no slower on the CPU. A name can claim a GPU that is not there
+// (a browser may report one and draw in software), so it is a hint only.
+struct SdlDrawingTimes {
+    double gpuMs, cpuMs;
+};
+bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed);
 
 // The window's size.
 SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
@@ -163,7 +175,8 @@ bool SdlFillScreenByHand();
 
 // Pacing and the pauses.
 void SdlChooseVsync();
-void SdlWaitForNextFrame();
+void SdlRestartPacing();    // after a pause or a change of display
+bool SdlPaused();           // by the player, or while the window is away
 void SdlWaitWhilePaused();  // the end of every flip
 
 // The window's messages.
@@ -192,10 +205,17 @@ void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
 // What differs between platforms: one file of these per platform
 // (native/ for desktops, web/ for the browser), chosen by the build files.
 std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
-void SdlWaitUntil(FramePacer::TimePoint deadline);
-void SdlFlipDone();      // the end of every flip; the browser gets its turn
-bool SdlShowCpuFrame();  // shows backSurface itself; false: the window surface does
-void SdlWatchEnding();   // after SDL starts: a lost display or a stop that hangs ends the game
+// A frame's time on each way of drawing, where they can be timed: false
+// where they are not (the renderer's name decides).
+bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs);
+// After a frame is shown: waits until the next is due (the desktop by
+// vsync or deadlines; the browser until a display tick that runs a game
+// frame, the page getting its turn meanwhile).
+void SdlWaitForNextFrame();
+// The pause's wait for the window's next message, up to `ms`.
+bool SdlWaitEvent(SDL_Event* event, int ms);
+bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
+void SdlPlatformStart();  // after SDL starts: what the platform needs of it
 
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);

@@ -1,5 +1,7 @@
-// Holding the game to 60 frames a second: by the display's vsync where it
-// runs at that rate, else by the pacer's deadlines.
+// Holding the game to 60 frames a second: on desktops by the display's
+// vsync where it runs at that rate, else by the pacer's deadlines
+// (native/SdlNative.cpp waits); in the browser by its display ticks
+// (web/SdlWeb.cpp).
 #include <SDL.h>
 
 #include <cstdlib>
@@ -20,21 +22,14 @@ void SdlChooseVsync()
             want = std::abs(mode.refresh_rate - sdlKit.pacer.frameRate) <= 1;
     }
     sdlKit.vsync = sdlKit.draw->setVsync(want) && want;
-    sdlKit.pacer.restart();
+    SdlRestartPacing();
 }
 
-void SdlWaitForNextFrame()
+void SdlRestartPacing()
 {
-    if (!sdlKit.pacing)
-        return;
-    const auto now = FramePacer::Clock::now();
-    if (sdlKit.vsync) {
-        if (sdlKit.pacer.vsyncHolds(now))
-            return;
-        sdlKit.draw->setVsync(false);
-        sdlKit.vsync = false;
-    }
-    SdlWaitUntil(sdlKit.pacer.nextDeadline(now));
+    sdlKit.pacer.restart();
+    sdlKit.ticks.frameRate = sdlKit.pacer.frameRate;
+    sdlKit.ticks.restart();
 }
 
 void SdlKitSetPacing(bool on)

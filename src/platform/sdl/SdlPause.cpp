@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* PanelFile = "img/Paused.png";
 
-bool Paused()
-{
-    return sdlKit.pause.on || sdlKit.focus.paused();
-}
-
 // The panel (with its veil) over the frame just shown. The next frame is
 // drawn afresh from a clear, so the back buffer is free to take it.
 void ShowPanel()
@@ -34,9 +29,14 @@ void ShowPanel()
 
 }  // namespace
 
+bool SdlPaused()
+{
+    return sdlKit.pause.on || sdlKit.focus.paused();
+}
+
 void SdlWaitWhilePaused()
 {
-    if (!Paused())
+    if (!SdlPaused())
         return;
     SdlSoundPause(true);
     // The panel tells a player in play why the game stopped; the title
@@ -44,9 +44,9 @@ void SdlWaitWhilePaused()
     const bool panel = sdlKit.pause.allowed;
     if (panel)
         ShowPanel();
-    while (Paused() && !sdlKit.quit && !sdlKit.ended) {
+    while (SdlPaused() && !sdlKit.quit && !sdlKit.ended) {
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 250))
+        if (!SdlWaitEvent(&event, 250))
             continue;
         sdlKit.repaint = false;
         SdlHandleEvent(event);
@@ -55,7 +55,7 @@ void SdlWaitWhilePaused()
             sdlKit.draw->present();
     }
     SdlSoundPause(false);
-    sdlKit.pacer.restart();
+    SdlRestartPacing();
     sdlKit.muteHeldOnce = sdlKit.pause.takeMutePress();
 }
 

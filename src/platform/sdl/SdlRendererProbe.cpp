@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "platform/sdl/SdlKitState.h"
@@ -24,6 +25,13 @@ bool IsSoftwareRasteriser(std::string name)
 
 }  // namespace
 
+bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed)
+{
+    if (glName.empty() || IsSoftwareRasteriser(glName))
+        return true;
+    return timed && timed->cpuMs <= timed->gpuMs;
+}
+
 bool SdlProbeCpuDrawing(std::string* glName)
 {
     // A real GPU where there is one. Where the only OpenGL runs on the CPU
@@ -31,9 +39,18 @@ bool SdlProbeCpuDrawing(std::string* glName)
     // faster at this size. SDL_RENDER_DRIVER=software or another SDL
     // renderer name chooses by hand.
     glName->clear();
+    sdlKit.drawingTimes.clear();
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced && *forced)
         return SDL_strcasecmp(forced, "software") == 0;
     *glName = SdlGpuRendererName();
-    return glName->empty() || IsSoftwareRasteriser(*glName);
+    SdlDrawingTimes times{};
+    // Timing is needless where the name already tells software.
+    if (SdlCpuDrawsBetter(*glName, nullptr) || !SdlTimeDrawingWays(&times.gpuMs, &times.cpuMs))
+        return SdlCpuDrawsBetter(*glName, nullptr);
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU",
+                  times.gpuMs, times.cpuMs);
+    sdlKit.drawingTimes = figures;
+    return SdlCpuDrawsBetter(*glName, &times);
 }

@@ -169,7 +169,7 @@ int InitKit()
         SDL_Quit();
         return -1;
     }
-    SdlWatchEnding();
+    SdlPlatformStart();
     SdlStartPngDecoder();
 
     sdlKit.ended = false;
@@ -267,7 +267,6 @@ int FlipScreen()
     SdlStartControllers();
     SdlDecodeFrame();
     SdlWaitForNextFrame();
-    SdlFlipDone();
     SdlPumpEvents();
     SdlWaitWhilePaused();
     return 0;

@@ -139,7 +139,8 @@ void WatchStopSignals()
 
 }  // namespace
 
-void SdlWatchEnding()
+// After SDL starts: a lost display or a stop that hangs ends the game.
+void SdlPlatformStart()
 {
     WatchTheDisplay();
     // A write to a display that has gone then fails, and Xlib calls the
@@ -155,6 +156,6 @@ void SdlWatchEnding()
 
 #else
 
-void SdlWatchEnding() {}
+void SdlPlatformStart() {}
 
 #endif

@@ -1,5 +1,5 @@
 // The SDL kit on desktops (Linux, Windows): the OpenGL renderer probe,
-// decoding threads and plain sleeps.
+// decoding threads, and waits by vsync or plain sleeps.
 #include <SDL.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlDecoding.h"
+#include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 
 namespace {
@@ -66,12 +67,30 @@ int SdlDecodeThreads()
     return threads;
 }
 
-void SdlWaitUntil(FramePacer::TimePoint deadline)
+// A desktop's OpenGL renderer tells a software rasteriser by its name.
+bool SdlTimeDrawingWays(double*, double*)
 {
-    std::this_thread::sleep_until(deadline);
+    return false;
 }
 
-void SdlFlipDone() {}
+void SdlWaitForNextFrame()
+{
+    if (!sdlKit.pacing)
+        return;
+    const auto now = FramePacer::Clock::now();
+    if (sdlKit.vsync) {
+        if (sdlKit.pacer.vsyncHolds(now))
+            return;
+        sdlKit.draw->setVsync(false);
+        sdlKit.vsync = false;
+    }
+    std::this_thread::sleep_until(sdlKit.pacer.nextDeadline(now));
+}
+
+bool SdlWaitEvent(SDL_Event* event, int ms)
+{
+    return SDL_WaitEventTimeout(event, ms) != 0;
+}
 
 // The window's own surface shows the frame.
 bool SdlShowCpuFrame()

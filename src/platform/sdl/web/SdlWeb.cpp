@@ -41,6 +41,97 @@ EM_JS(void, WebGlRendererName, (char* name, int size), {
     stringToUTF8(text, name, size);
 });
 
+// How long a frame at the game's size takes on each way of drawing, on
+// canvases of their own: WebGL drawing a full-screen picture and 40
+// blended sprites, as SDL's renderer would, and a 2D canvas taking a whole
+// frame as the CPU path hands it over; each read back a pixel, so the
+// drawing is done. The median of three frames after one to warm up; WebGL
+// stops after one once it is plainly the slower (software WebGL can take a
+// tenth of a second a frame). 0 where WebGL gives no context.
+EM_JS(int, TimeDrawingWays, (int width, int height, double* gpuMs, double* cpuMs), {
+    var median = function(times) { times.sort(function(a, b) { return a - b; }); return times[1]; };
+    var pixel = new Uint8Array(4);
+    var cpu = [];
+    var canvas2d = document.createElement("canvas");
+    canvas2d.width = width;
+    canvas2d.height = height;
+    var context = canvas2d.getContext("2d", {alpha : false});
+    var frame = new ImageData(new Uint8ClampedArray(width * height * 4), width, height);
+    for (var i = 0; i < 4; i++) {
+        var start = performance.now();
+        context.putImageData(frame, 0, 0);
+        context.getImageData(0, 0, 1, 1);
+        if (i > 0)
+            cpu.push(performance.now() - start);
+    }
+    HEAPF64[cpuMs >> 3] = median(cpu);
+    var gl = null;
+    try {
+        var canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        gl = canvas.getContext("webgl", {alpha : false, antialias : false, depth : false, stencil : false});
+    } catch (e) {
+    }
+    if (!gl)
+        return 0;
+    var shader = function(type, text) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, text);
+        gl.compileShader(s);
+        return s;
+    };
+    var program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER,
+        "attribute vec2 p; uniform vec4 box; varying vec2 t;" +
+        "void main() { t = p; gl_Position = vec4(box.xy + p * box.zw, 0.0, 1.0); }"));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+        "precision mediump float; varying vec2 t; uniform sampler2D s;" +
+        "void main() { gl_FragColor = texture2D(s, t); }"));
+    gl.linkProgram(program);
+    gl.useProgram(program);
+    var box = gl.getUniformLocation(program, "box");
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    var side = 256, texels = new Uint8Array(side * side * 4);
+    for (var j = 0; j < texels.length; j++)
+        texels[j] = (j * 7) & 255;
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, side, side, 0, gl.RGBA, gl.UNSIGNED_BYTE, texels);
+    gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+    // The first frame, one sprite, only readies the shaders and the picture.
+    var gpu = [], took = 0;
+    for (var n = 0; n < 4; n++) {
+        var begin = performance.now();
+        if (n > 0) {
+            gl.disable(gl.BLEND);
+            gl.uniform4f(box, -1, -1, 2, 2);
+            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+            gl.enable(gl.BLEND);
+        }
+        for (var k = 0; k < (n > 0 ? 40 : 1); k++) {
+            gl.uniform4f(box, -1 + (k % 8) * 0.25, -1 + Math.floor(k / 8) * 0.4, side * 2 / width, side * 2 / height);
+            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        }
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        took = performance.now() - begin;
+        if (n > 0)
+            gpu.push(took);
+        if (n > 0 && took > 4 * HEAPF64[cpuMs >> 3] + 20)
+            break;
+    }
+    var lose = gl.getExtension("WEBGL_lose_context");
+    if (lose)
+        lose.loseContext();
+    HEAPF64[gpuMs >> 3] = gpu.length === 3 ? median(gpu) : took;
+    return 1;
+});
+
 // RGBA pixels (width x height) onto the game's canvas, which keeps the
 // logical size; the page scales it to the browser window.
 EM_JS(void, ShowRgba, (const void* pixels, int width, int height), {
@@ -56,35 +147,37 @@ EM_JS(void, ShowRgba, (const void* pixels, int width, int height), {
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-// The game's turn ends here and resumes after `ms` milliseconds, or, with
-// 0, as soon as the page has handled what is waiting (events, drawing): a
-// message to itself, not setTimeout(0), which the browser stretches to 4 ms
-// and more when timeouts follow one another, as a game's do.
-EM_JS(void, YieldToPage, (double ms), {
-    Asyncify.handleSleep(function(wakeUp) {
-        if (ms > 0) {
-            safeSetTimeout(wakeUp, ms);
-            return;
-        }
-        var channel = Module["lanewardenChannel"];
-        if (!channel) {
-            channel = Module["lanewardenChannel"] = new MessageChannel();
-            channel.port1.onmessage = function() {
-                var wake = Module["lanewardenWake"];
-                Module["lanewardenWake"] = null;
-                callUserCallback(wake);
-            };
-        }
-        Module["lanewardenWake"] = wakeUp;
-        channel.port2.postMessage(0);
+// The game's turn ends here and resumes at the browser's next animation
+// frame, just before it paints, with that frame's time (ms); or with -1
+// when the tab is hidden or shown first (a hidden tab gets no animation
+// frames, and the kit must see it go to pause the game), or, with
+// `timeoutMs` > 0, once that long has passed.
+EM_JS(double, WaitForDisplayTick, (double timeoutMs), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        var frame = 0, timer = 0;
+        var wake = function(time) {
+            cancelAnimationFrame(frame);
+            clearTimeout(timer);
+            document.removeEventListener("visibilitychange", changed);
+            callUserCallback(function() { wakeUp(time); });
+        };
+        // SDL's own listener came first, so the change is in its queue.
+        var changed = function() { wake(-1); };
+        frame = requestAnimationFrame(wake);
+        document.addEventListener("visibilitychange", changed);
+        if (timeoutMs > 0)
+            timer = setTimeout(changed, timeoutMs);
     });
 });
 
-// Each frame's work (from the end of one wait to the start of the next)
-// goes to the page, which keeps the figures.
-EM_JS(void, ReportFrame, (double workMs, const char* renderer), {
-    if (renderer)
+// Each game frame's work (from the end of one wait to the start of the
+// next) goes to the page once the frame is on the canvas; the page keeps
+// the figures.
+EM_JS(void, ReportFrame, (double workMs, const char* renderer, const char* drawingTimes), {
+    if (renderer) {
         Module["lanewardenRenderer"] = UTF8ToString(renderer);
+        Module["lanewardenDrawingTimes"] = UTF8ToString(drawingTimes);
+    }
     if (Module["onFrame"])
         Module["onFrame"](workMs);
 });
@@ -95,17 +188,14 @@ using Clock = FramePacer::Clock;
 
 std::vector<Uint32> rgba;
 Clock::time_point resumed = Clock::now();
-bool workEnded = false;
-double workMs = 0.0;
-bool yielded = false;
-bool firstFlip = true;
+bool firstFrame = true;
+int framesDueNow = 0;  // game frames still to run at this display tick
 
-void EndWork()
+// A display tick's time (the page's clock, in ms) as a time point; the tick
+// rules compare ticks only with one another.
+FramePacer::TimePoint TickTime(double ms)
 {
-    if (workEnded)
-        return;
-    workMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
-    workEnded = true;
+    return FramePacer::TimePoint(std::chrono::nanoseconds(std::llround(ms * 1e6)));
 }
 
 }  // namespace
@@ -117,12 +207,17 @@ std::string SdlGpuRendererName()
     return name;
 }
 
-void SdlWaitUntil(FramePacer::TimePoint deadline)
+bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs)
 {
-    EndWork();
-    const double ms = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
-    YieldToPage(ms > 0.0 ? std::ceil(ms) : 0.0);
-    yielded = true;
+    return TimeDrawingWays(sdlKit.logicalWidth, sdlKit.logicalHeight, gpuMs, cpuMs) != 0;
+}
+
+// SDL would yield to the page after each GPU frame with a timer, on top of
+// the kit's own wait for the display; its timer-based sleeps are not used
+// here (the pause waits for the display too).
+void SdlPlatformStart()
+{
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 }
 
 // The page has one thread: pictures are decoded on it, those a frame
@@ -132,16 +227,52 @@ int SdlDecodeThreads()
     return 0;
 }
 
-void SdlFlipDone()
+// The frame just drawn is on the canvas: the browser paints it when this
+// display tick's turn ends. The game waits for the next tick that the tick
+// rules give a game frame; ticks that give none paint the same frame again.
+// Where a tick gives more than one (a display slower than the game, or a
+// stall to make up), the frames after the first run at once, and only the
+// last is painted.
+void SdlWaitForNextFrame()
 {
-    EndWork();
-    if (!yielded)
-        YieldToPage(0.0);
-    ReportFrame(workMs, firstFlip ? sdlKit.rendererName.c_str() : nullptr);
-    firstFlip = false;
-    yielded = false;
-    workEnded = false;
+    const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
+    ReportFrame(workMs, firstFrame ? sdlKit.rendererName.c_str() : nullptr, sdlKit.drawingTimes.c_str());
+    firstFrame = false;
+    if (framesDueNow > 0 && sdlKit.pacing) {
+        framesDueNow--;
+    } else {
+        for (;;) {
+            const double tick = WaitForDisplayTick(0.0);
+            if (tick < 0.0) {
+                // Hidden or shown: the flip pauses once it sees which.
+                SdlPumpEvents();
+                if (SdlPaused())
+                    break;
+                continue;
+            }
+            const int frames = sdlKit.pacing ? sdlKit.ticks.framesAt(TickTime(tick)) : 1;
+            if (frames > 0) {
+                framesDueNow = frames - 1;
+                break;
+            }
+        }
+    }
     resumed = Clock::now();
+}
+
+// The pause waits for the display's ticks as play does, so the panel is
+// painted at once; a hidden tab gets none, and looks again every `ms`.
+bool SdlWaitEvent(SDL_Event* event, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (SDL_PollEvent(event))
+            return true;
+        const auto left = std::chrono::duration<double, std::milli>(end - Clock::now()).count();
+        if (left <= 0.0)
+            return false;
+        WaitForDisplayTick(left);
+    }
 }
 
 // The back buffer is XRGB8888; canvases take RGBA bytes: red and blue
@@ -163,6 +294,3 @@ bool SdlShowCpuFrame()
     ShowRgba(rgba.data(), width, height);
     return true;
 }
-
-// The page's display cannot go away under the game, and no signal stops it.
-void SdlWatchEnding() {}
