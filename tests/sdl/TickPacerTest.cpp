@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         // more than the rates demand; no tick runs two frames.
         DisplayCase{"At75Hz", 75, 0ns, 0, 1, 1, 2}, DisplayCase{"At75HzWithJitter", 75, 1500us, 0, 1, 1, 2},
         DisplayCase{"At120Hz", 120, 0ns, 0, 1, 2, 2}, DisplayCase{"At120HzWithJitter", 120, 2ms, 0, 1, 2, 2},
-        DisplayCase{"At144Hz", 144, 0ns, 0, 1, 2, 3}, DisplayCase{"At144HzWithJitter", 144, 500us, 0, 1, 2, 3},
+        DisplayCase{"At144Hz", 144, 0ns, 0, 1, 2, 3},
+        DisplayCase{"At144HzWithJitter", 144, 500us, 0, 1, 2, 3},
         // Slower: some ticks run two frames, painting the second.
         DisplayCase{"At50Hz", 50, 1ms, 1, 2, 1, 1}, DisplayCase{"At30Hz", 30, 2ms, 2, 2, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -163,13 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Tick 60 at 120 Hz falls on a frame's due time; 50 ms later six
         // frames are due there, three of them already behind.
-        StallCase{"ShortStallAt120Hz", 120, 41ms, 3},
-        StallCase{"StallPastTheCatchUpAt120Hz", 120, 100ms, 1},
+        StallCase{"ShortStallAt120Hz", 120, 41ms, 3}, StallCase{"StallPastTheCatchUpAt120Hz", 120, 100ms, 1},
         // At the game's rate the ticks pace the game, as vsync does: a late
         // tick runs one frame.
-        StallCase{"ShortStallAt60Hz", 60, 40ms, 1},
-        StallCase{"HiddenTabAt60Hz", 60, 5s, 1}, StallCase{"HiddenTabAt144Hz", 144, 5s, 1},
-        StallCase{"HiddenTabAt30Hz", 30, 5s, 1}),
+        StallCase{"ShortStallAt60Hz", 60, 40ms, 1}, StallCase{"HiddenTabAt60Hz", 60, 5s, 1},
+        StallCase{"HiddenTabAt144Hz", 144, 5s, 1}, StallCase{"HiddenTabAt30Hz", 30, 5s, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a pause the next tick starts the schedule afresh, and the pause's

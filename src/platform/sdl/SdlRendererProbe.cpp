@@ -49,8 +49,8 @@ bool SdlProbeCpuDrawing(std::string* glName)
     if (SdlCpuDrawsBetter(*glName, nullptr) || !SdlTimeDrawingWays(&times.gpuMs, &times.cpuMs))
         return SdlCpuDrawsBetter(*glName, nullptr);
     char figures[96];
-    std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU",
-                  times.gpuMs, times.cpuMs);
+    std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU", times.gpuMs,
+                  times.cpuMs);
     sdlKit.drawingTimes = figures;
     return SdlCpuDrawsBetter(*glName, &times);
 }
