@@ -1,10 +1,11 @@
 // The SDL kit in the browser. The game keeps its own loop, so the page only
-// gets its turn while the game waits: every wait hands it over (the loop is
-// unwound and resumed around it by ASYNCIFY), and a flip that had no wait
-// still yields once, or the page would never show the frame nor pass on
-// keys. The WebGL renderer's name decides between GPU and CPU drawing; on
-// the CPU, frames go to the canvas as one ImageData, which is cheaper than
-// SDL's own path through the window surface.
+// gets its turn while the game waits (the loop is unwound and resumed
+// around each wait by ASYNCIFY). After each frame the game waits for the
+// browser's next animation frame, so every engine paints every frame it
+// draws; the tick rules (TickPacer) keep the game at its own rate whatever
+// the display's. The drawing path is chosen by timing both ways at start;
+// on the CPU, frames go to the canvas as one ImageData, which is cheaper
+// than SDL's own path through the window surface.
 #include <SDL.h>
 #include <emscripten.h>
 
