@@ -1,21 +1,21 @@
 // Touch controls for phones and tablets, drawn by the page over the game: a
 // stick on the left that appears under the thumb, fire and the three
-// weapons on the right, pause and back (Esc) in the top-left corner; on the
-// title a tap starts play. Fingers become the game's own keys through the
+// weapons on the right, pause, back (Esc) and mute (M) in the top-left
+// corner; on the title a tap starts play. Fingers become the game's own keys through the
 // kit (lanewarden_touch_key), so play is the same as on a keyboard. The
 // controls hide when a key or a gamepad is used and come back on the next
 // touch; in portrait a hint asks to turn the device.
 (function () {
   "use strict";
 
-  var Key = { Esc: 1, Enter: 28, Z: 44, X: 45, C: 46, Space: 57, Up: 200, Left: 203, Right: 205, Down: 208 };
+  var Key = { Esc: 1, Enter: 28, Z: 44, X: 45, C: 46, Space: 57, M: 50, Up: 200, Left: 203, Right: 205, Down: 208 };
   var Weapons = [
     { key: Key.Z, letter: "Z" },
     { key: Key.X, letter: "X" },
     { key: Key.C, letter: "C" },
   ];
   // lanewarden_touch_state's bits above the keys'.
-  var InPlay = 1 << 16, Paused = 1 << 17, PlayBegan = 1 << 18, Running = 1 << 19;
+  var InPlay = 1 << 16, Paused = 1 << 17, PlayBegan = 1 << 18, Running = 1 << 19, Muted = 1 << 20;
   // The stick holds nothing near its centre, and an arrow once the thumb
   // is more than 22.5 degrees off the other axis: eight directions.
   var DeadZone = 0.22, Diagonal = Math.sin(Math.PI / 8);
@@ -93,7 +93,9 @@ html.lw-touch-on .lw-touch.lw-running { display: block; }
 .lw-pause svg:last-child, .lw-paused .lw-pause svg:first-child { display: none; }
 .lw-paused .lw-pause svg:last-child { display: block; }
 .lw-paused .lw-pause { opacity: 1; border-color: rgba(200, 238, 255, 0.9); }
-/* In a pause only pause and back do anything. */
+.lw-mute svg:last-child, .lw-muted .lw-mute svg:first-child { display: none; }
+.lw-muted .lw-mute svg:last-child { display: block; }
+/* In a pause only pause, back and mute do anything. */
 .lw-paused .lw-stick, .lw-paused .lw-fire, .lw-paused .lw-weapon { opacity: 0.3; }
 
 .lw-start { position: absolute; left: 50%; transform: translate(-50%, -50%); padding: 0.35em 1.1em;
@@ -161,8 +163,15 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   var back = element("div", "lw-button lw-small lw-back lw-play",
     svg('<path d="M3 11.5L12 4l9 7.5M6 10v9.5h4.5v-5h3v5H18V10" fill="none" stroke="currentColor" ' +
         'stroke-width="2" stroke-linejoin="round" stroke-linecap="round"/>'));
+  // Sound on (a speaker) or muted (crossed out): the game's M.
+  var speaker = '<path d="M3 9.5h4l5-4.5v14l-5-4.5H3z"/>';
+  var mute = element("div", "lw-button lw-small lw-mute lw-play",
+    svg(speaker + '<path d="M15.5 9a4.5 4.5 0 010 6M18 6.5a8 8 0 010 11" fill="none" stroke="currentColor" ' +
+        'stroke-width="2" stroke-linecap="round"/>') +
+    svg(speaker + '<path d="M15.5 9.5l5 5M20.5 9.5l-5 5" stroke="currentColor" stroke-width="2" ' +
+        'stroke-linecap="round"/>'));
   var start = element("div", "lw-start", "Tap to start");
-  [stick, fire].concat(weapons, [pause, back, start]).forEach(function (e) { layer.appendChild(e); });
+  [stick, fire].concat(weapons, [pause, back, mute, start]).forEach(function (e) { layer.appendChild(e); });
   var turn = element("div", "lw-turn",
     svg('<rect x="17" y="6" width="30" height="52" rx="5" fill="none" stroke="currentColor" stroke-width="3"/>' +
         '<path d="M27 51h10" stroke="currentColor" stroke-width="3" stroke-linecap="round"/>', "0 0 64 64") +
@@ -239,6 +248,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     var down = bar >= 2 * size.small + m;
     place(pause, left + m + size.small, top + m + size.small, size.small);
     place(back, left + m + size.small + (down ? 0 : gap), top + m + size.small + (down ? gap : 0), size.small);
+    place(mute, left + m + size.small + (down ? 0 : 2 * gap), top + m + size.small + (down ? 2 * gap : 0), size.small);
     root.style.setProperty("--lw-small", size.small + "px");
     root.style.setProperty("--lw-margin", m + "px");
     layer.style.setProperty("--lw-weapon", size.weapon + "px");
@@ -312,6 +322,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     weapons.forEach(function (b, i) { b.classList.toggle("lw-lit", i === litWeapon); });
     paused = (state & Paused) !== 0;
     layer.classList.toggle("lw-paused", paused);
+    layer.classList.toggle("lw-muted", (state & Muted) !== 0);
     if (shown && gamepadInUse())
       show(false);
     // Turned upright in play: paused, so nothing is lost while the player
@@ -405,6 +416,8 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       return { role: "pause" };
     if (within(back, x, y, slack))
       return { role: "key", key: Key.Esc, button: back };
+    if (within(mute, x, y, slack))
+      return { role: "key", key: Key.M, button: mute };
     for (var i = 0; i < weapons.length; i++)
       if (within(weapons[i], x, y, Math.min(12, size.weapon * 0.3)))
         return { role: "key", key: Weapons[i].key, button: weapons[i] };

@@ -4,7 +4,8 @@
 // several fingers (DevTools' Input.dispatchTouchEvent). A quick tap on the
 // title starts play and its sound; the stick flies the ship; fire held
 // fires; stick and fire together do both; each weapon button lights its
-// card and itself; pause shows the panel and resumes; turned upright the
+// card and itself; mute silences the sound and brings it back; pause
+// shows the panel and resumes; turned upright the
 // page asks to turn the device back and pauses play; a key or a gamepad
 // hides the controls and a touch brings them back; back returns to the
 // title; no gesture scrolls or zooms the page. A desktop without touch
@@ -222,6 +223,16 @@ function loud() {
   }
   return frames >= heard.rate / 4 && peak > 0.1;
 }
+// In the page: whether the output's last quarter second is silent.
+function silent() {
+  const heard = window.lanewardenHeard;
+  let frames = 0, peak = 0;
+  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
+    frames += heard.blocks[i].frames;
+    peak = Math.max(peak, heard.blocks[i].peak);
+  }
+  return frames >= heard.rate / 4 && peak === 0;
+}
 const hintShown = () => {
   const hint = document.getElementById("lw-turn");
   const r = hint.getBoundingClientRect();
@@ -339,6 +350,16 @@ async function playByTouch(browser, viewport, run) {
       }
     }
     const fire = await control(page, ".lw-fire");
+
+    step("mute and unmute");
+    const mute = await control(page, ".lw-mute");
+    const muted = () => document.querySelector(".lw-touch").classList.contains("lw-muted");
+    await fingers.tap(mute.x, mute.y);
+    await until(page, "the mute button did not silence the sound", silent);
+    await until(page, "the mute button does not show the sound muted", muted);
+    await fingers.tap(mute.x, mute.y);
+    await until(page, "the mute button did not bring the sound back", loud);
+    await until(page, "the mute button still shows the sound muted", () => !document.querySelector(".lw-touch").classList.contains("lw-muted"));
 
     step("pause and resume");
     const pause = await control(page, ".lw-pause");

@@ -465,6 +465,11 @@ void FadeOutMusic(int fadeMs)
         Mix_HaltMusic();
 }
 
+bool SdlSoundMuted()
+{
+    return muted.load(std::memory_order_relaxed);
+}
+
 void SetSoundMuted(bool on)
 {
     muted.store(on, std::memory_order_relaxed);

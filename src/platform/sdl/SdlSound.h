@@ -8,3 +8,5 @@
 void SdlSoundFrame();
 void SdlSoundPause(bool paused);
 void SdlSoundEnd();
+// Whether the sound is muted (M), for a page that shows it.
+bool SdlSoundMuted();

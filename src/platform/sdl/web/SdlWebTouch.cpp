@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/SdlSound.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int InPlay = 1 << 16;
 constexpr int Paused = 1 << 17;
 constexpr int PlayBegan = 1 << 18;
 constexpr int Running = 1 << 19;
+constexpr int Muted = 1 << 20;
 
 }  // namespace
 
@@ -47,6 +49,8 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
         state |= InPlay;
     if (sdlKit.pause.on)
         state |= Paused;
+    if (SdlSoundMuted())
+        state |= Muted;
     if (sdlKit.started && !sdlKit.ended)
         state |= Running;
     return state;
