@@ -33,6 +33,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { serveFolder, servePage, startEngine } from "./browser.mjs";
+import { lastQuarterSecond, listenToTheGame } from "./hearing.mjs";
 import { findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -149,37 +150,6 @@ function testHooks() {
   };
   requestAnimationFrame(tick);
 
-  // SDL fills a ScriptProcessorNode's output block by block; each block's
-  // peak is kept, so the test hears what the page sends to the speakers.
-  window.lanewardenHeard = { blocks: [], rate: 0 };
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) {
-    const create = Context.prototype.createScriptProcessor;
-    Context.prototype.createScriptProcessor = function (...parts) {
-      const node = create.apply(this, parts);
-      const heard = window.lanewardenHeard;
-      heard.rate = this.sampleRate;
-      let handler = null;
-      Object.defineProperty(node, "onaudioprocess", {
-        get: () => handler,
-        set: (fill) => {
-          handler = (event) => {
-            fill.call(node, event);
-            let peak = 0;
-            for (let c = 0; c < event.outputBuffer.numberOfChannels; c++)
-              for (const v of event.outputBuffer.getChannelData(c))
-                peak = Math.max(peak, Math.abs(v));
-            heard.blocks.push({ frames: event.outputBuffer.length, peak });
-            if (heard.blocks.length > 400)
-              heard.blocks.splice(0, 200);
-          };
-          node.addEventListener("audioprocess", handler);
-        },
-      });
-      return node;
-    };
-  }
-
   // A scripted gamepad of the standard mapping, absent until connected.
   const pad = {
     id: "Scripted pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
@@ -210,19 +180,6 @@ function testHooks() {
   } catch (error) {
     window.lanewardenPadRefused = String(error);
   }
-}
-
-// In the page: whether the output's last quarter second is loud (some
-// block over a tenth of full scale) or silent (every block zero).
-function lastQuarterSecond(want) {
-  const heard = window.lanewardenHeard;
-  let frames = 0, loud = false, silent = true;
-  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
-    frames += heard.blocks[i].frames;
-    loud ||= heard.blocks[i].peak > 0.1;
-    silent &&= heard.blocks[i].peak === 0;
-  }
-  return frames >= heard.rate / 4 && (want === "loud" ? loud : silent);
 }
 
 // The game's keys, held and let go through the keyboard or the scripted
@@ -647,7 +604,7 @@ async function onPage(engine, server, what, check) {
   }
 }
 
-const server = await serveFolder(dist, { inject: `(${testHooks})();` });
+const server = await serveFolder(dist, { inject: `(${testHooks})(); (${listenToTheGame})();` });
 let failed = 0;
 const figures = [];
 try {

@@ -25,6 +25,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { startBrowser, serveFolder } from "./browser.mjs";
+import { lastQuarterSecond, listenToTheGame } from "./hearing.mjs";
 import { box, CardX, selectedCard, ShipMaxX, ShipMaxY, ShipMinX, ShipMinY, ShipStartX, ShipStartY } from "./field.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 
@@ -68,8 +69,7 @@ const playEnded = async (page) => matchAt(await frame(page, [box(0, 0, 1920, 108
 // Runs in the page before the game. Audio as a phone's browser has it: a
 // context starts suspended and resumes only while the page handles the
 // event that is a gesture there, a touch's end (not its start), a key or a
-// click; headless Chromium would let it play at once. And each block SDL
-// fills is measured, so the test hears what goes to the speakers.
+// click; headless Chromium would let it play at once.
 function phoneAudio() {
   const Real = window.AudioContext;
   const gestures = ["touchend", "keydown", "mousedown", "click"];
@@ -82,32 +82,6 @@ function phoneAudio() {
       const inGesture = window.event && gestures.includes(window.event.type) && window.event.isTrusted;
       return inGesture ? super.resume() : new Promise(() => {});
     }
-  };
-  window.lanewardenHeard = { blocks: [], rate: 0 };
-  const create = Real.prototype.createScriptProcessor;
-  Real.prototype.createScriptProcessor = function (...a) {
-    const node = create.apply(this, a);
-    const heard = window.lanewardenHeard;
-    heard.rate = this.sampleRate;
-    // Measured once SDL's own handler has filled the block.
-    let handler = null;
-    Object.defineProperty(node, "onaudioprocess", {
-      get: () => handler,
-      set: (fill) => {
-        handler = (event) => {
-          fill.call(node, event);
-          let peak = 0;
-          for (let c = 0; c < event.outputBuffer.numberOfChannels; c++)
-            for (const v of event.outputBuffer.getChannelData(c))
-              peak = Math.max(peak, Math.abs(v));
-          heard.blocks.push({ frames: event.outputBuffer.length, peak });
-          if (heard.blocks.length > 400)
-            heard.blocks.splice(0, 200);
-        };
-        node.addEventListener("audioprocess", handler);
-      },
-    });
-    return node;
   };
 }
 
@@ -157,6 +131,7 @@ async function openPage(browser, viewport, query = "?render=cpu") {
   page.on("requestfailed", (r) => log.problems.push(`request failed: ${r.url()}`));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(phoneAudio);
+  await page.evaluateOnNewDocument(listenToTheGame);
   await page.goto(`${server.url}/${query}`);
   return { page, log };
 }
@@ -213,26 +188,6 @@ const controlsShown = (want) => (want === "play" ?
   !!document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent :
   !document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent);
 
-// In the page: whether the output's last quarter second is loud.
-function loud() {
-  const heard = window.lanewardenHeard;
-  let frames = 0, peak = 0;
-  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
-    frames += heard.blocks[i].frames;
-    peak = Math.max(peak, heard.blocks[i].peak);
-  }
-  return frames >= heard.rate / 4 && peak > 0.1;
-}
-// In the page: whether the output's last quarter second is silent.
-function silent() {
-  const heard = window.lanewardenHeard;
-  let frames = 0, peak = 0;
-  for (let i = heard.blocks.length - 1; i >= 0 && frames < heard.rate / 4; i--) {
-    frames += heard.blocks[i].frames;
-    peak = Math.max(peak, heard.blocks[i].peak);
-  }
-  return frames >= heard.rate / 4 && peak === 0;
-}
 const hintShown = () => {
   const hint = document.getElementById("lw-turn");
   const r = hint.getBoundingClientRect();
@@ -256,7 +211,7 @@ async function playByTouch(browser, viewport, run) {
     await frameUntil(page, "a tap did not start play", Regions.shipAt(ShipStartX, ShipStartY),
       (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
     await until(page, "no sound after the first tap", () => Module.SDL2.audioContext.state === "running");
-    await until(page, "nothing heard after the first tap", loud);
+    await until(page, "nothing heard after the first tap", lastQuarterSecond, "loud");
     await until(page, "no play controls", controlsShown, "play");
     await until(page, "weapon 1's button is not lit at the start",
       () => document.querySelector(".lw-weapon1").classList.contains("lw-lit"));
@@ -355,10 +310,10 @@ async function playByTouch(browser, viewport, run) {
     const mute = await control(page, ".lw-mute");
     const muted = () => document.querySelector(".lw-touch").classList.contains("lw-muted");
     await fingers.tap(mute.x, mute.y);
-    await until(page, "the mute button did not silence the sound", silent);
+    await until(page, "the mute button did not silence the sound", lastQuarterSecond, "silent");
     await until(page, "the mute button does not show the sound muted", muted);
     await fingers.tap(mute.x, mute.y);
-    await until(page, "the mute button did not bring the sound back", loud);
+    await until(page, "the mute button did not bring the sound back", lastQuarterSecond, "loud");
     await until(page, "the mute button still shows the sound muted", () => !document.querySelector(".lw-touch").classList.contains("lw-muted"));
 
     step("pause and resume");
