@@ -1,0 +1,22 @@
+// The network a player reaches the page over, emulated by Chromium's
+// DevTools protocol for the benchmark and the offline tests: one home for
+// the link the first-screen goals are measured on.
+export const SlowLink = { name: "10 Mbit/s, 100 ms round trip", mbit: 10, rttMs: 100 };
+
+// Emulates `link` on a puppeteer page (Chromium only) with its cache off,
+// as a first visit finds it; `link` null lifts the emulation.
+export async function emulateLink(page, link, { cache = false } = {}) {
+  const session = await page.createCDPSession();
+  await session.send("Network.enable");
+  await session.send("Network.setCacheDisabled", { cacheDisabled: !cache });
+  await session.send("Network.emulateNetworkConditions", link
+    ? { offline: false, latency: link.rttMs, downloadThroughput: link.mbit * 1e6 / 8, uploadThroughput: link.mbit * 1e6 / 8 }
+    : { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  return session;
+}
+
+// Cuts the page off the network (or lets it back on).
+export async function goOffline(session, offline = true) {
+  await session.send("Network.emulateNetworkConditions",
+    { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+}
