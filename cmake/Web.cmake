@@ -46,9 +46,20 @@ file(GLOB web_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*" "${CMAKE_SO
 set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}"
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
+# The game's page registers the service worker that scripts/build-web.sh
+# writes beside it (scripts/web-offline.mjs); the benchmark's has none.
+set(LANEWARDEN_WEB_WORKER sw.js)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
 # The touch controls (with their styles), beside the page in both folders.
 configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
+# The web app manifest and its icons (drawn by scripts/render-assets.sh),
+# so browsers offer to install the game; in both folders too.
+set(web_app_files web/manifest.webmanifest packaging/web/icon-192.png packaging/web/icon-512.png
+  packaging/web/icon-maskable-512.png)
+foreach(file ${web_app_files})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} "${web_dist}/${name}" COPYONLY)
+endforeach()
 
 # The browser benchmark (tests/web/bench.mjs): the heaviest play frame at
 # the game's pace, on the same page, in build-web/bench.
@@ -62,5 +73,10 @@ set_target_properties(lanewarden-web-bench PROPERTIES EXCLUDE_FROM_ALL ON SUFFIX
   RUNTIME_OUTPUT_DIRECTORY "${web_bench}"
   LINK_DEPENDS "${web_pictures}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden-web-bench.js)
+set(LANEWARDEN_WEB_WORKER "")
 configure_file(web/index.html "${web_bench}/index.html" @ONLY)
 configure_file(web/touch.js "${web_bench}/touch.js" COPYONLY)
+foreach(file ${web_app_files})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} "${web_bench}/${name}" COPYONLY)
+endforeach()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds LANEWARDEN for the browser into build-web/dist/: index.html and the
-# game's .js, .wasm and .data beside it, static files any web server serves.
+# game's .js, .wasm and .data beside it, static files any web server serves,
+# with a service worker for offline play (sw.js) and all of them packed in
+# lanewarden-web.zip for publishing (see the README).
 #
 #   scripts/build-web.sh            build
 #   scripts/build-web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
@@ -90,6 +92,10 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OF
 cmake --build build-web -j"$jobs"
 
 dist=$repo/build-web/dist
+# The service worker for second visits and offline play, listing every file
+# now in dist/ with its hash; then the zip for publishing, worker included.
+node scripts/web-offline.mjs "$dist"
+python3 scripts/web-zip.py "$dist"
 echo "web: built $dist"
 for f in "$dist"/*; do
   printf '  %-22s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"

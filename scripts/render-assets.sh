@@ -118,3 +118,18 @@ echo "Done: $(ls "$out"/*.png | wc -l) pictures in img/"
 # The application icon: installed for the desktop, never loaded by the game.
 out=$root/packaging
 render icon/Icon.svg lanewarden 256 256
+
+# The same icon for the browser build's web app manifest, at the sizes
+# browsers ask for, and a full-bleed one for launchers that cut their own
+# shape (maskable).
+out=$root/packaging/web
+mkdir -p "$out"
+render_scaled() {
+  local src=$assets/$1 name=$2 size=$3
+  awk -f "$assets/tools/svgpp.awk" -v palette="$assets/shared/palette.txt" "$src" > "$tmp/$name.svg"
+  rsvg-convert --format=png --width="$size" --height="$size" --output="$out/$name.png" "$tmp/$name.svg"
+  echo "  $name.png  ${size}x${size}"
+}
+render_scaled icon/Icon.svg icon-192 192
+render_scaled icon/Icon.svg icon-512 512
+render_scaled icon/IconMaskable.svg icon-maskable-512 512

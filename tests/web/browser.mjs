@@ -14,11 +14,14 @@ import puppeteer from "puppeteer-core";
 
 import { Image, Shot } from "./pictures.mjs";
 
-const types = {
+export const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+  ".zip": "application/zip",
 };
 
 // Serves the files of `folder` (nothing outside it) on 127.0.0.1 at a free
@@ -69,8 +72,9 @@ export async function servePage(html) {
 
 // Chromium as Debian installs it, headless, in a profile of its own, kept
 // off the network (this machine's closed network would refuse its calls
-// home). No GPU: WebGL, if asked for, runs on SwiftShader.
-export async function startBrowser() {
+// home). No GPU: WebGL, if asked for, runs on SwiftShader. `args` go to
+// Chromium's command line too.
+export async function startBrowser({ args = [] } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lanewarden-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -78,7 +82,7 @@ export async function startBrowser() {
     userDataDir: profile,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--enable-unsafe-swiftshader", "--window-size=1920,1080"],
+           "--enable-unsafe-swiftshader", "--window-size=1920,1080", ...args],
   });
   // The profile goes once Chromium has ended: it writes on after the
   // protocol has let go, so a removal on disconnection left it behind.

@@ -3,12 +3,16 @@
 // the link the first-screen goals are measured on.
 export const SlowLink = { name: "10 Mbit/s, 100 ms round trip", mbit: 10, rttMs: 100 };
 
-// Emulates `link` on a puppeteer page (Chromium only) with its cache off,
-// as a first visit finds it; `link` null lifts the emulation.
-export async function emulateLink(page, link, { cache = false } = {}) {
+// Emulates `link` on a puppeteer page (Chromium only) with its cache off
+// and past any service worker, as a first visit finds it; `link` null lifts
+// the emulation. `worker` lets the page's service worker answer, as on a
+// second visit. The page's emulation does not reach the worker's own
+// fetches (tests/web/offline.mjs).
+export async function emulateLink(page, link, { cache = false, worker = false } = {}) {
   const session = await page.createCDPSession();
   await session.send("Network.enable");
   await session.send("Network.setCacheDisabled", { cacheDisabled: !cache });
+  await session.send("Network.setBypassServiceWorker", { bypass: !worker });
   await session.send("Network.emulateNetworkConditions", link
     ? { offline: false, latency: link.rttMs, downloadThroughput: link.mbit * 1e6 / 8, uploadThroughput: link.mbit * 1e6 / 8 }
     : { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });

@@ -1,0 +1,60 @@
+// Writes the service worker (web/sw.js) into a built browser folder with
+// the list of every file there and the SHA-256 of each: the set a second
+// visit and offline play are served from. The build runs it on
+// build-web/dist once all files are in place; the browser tests run it on
+// a changed copy to make a second build.
+//
+//   node scripts/web-offline.mjs DIST
+//
+// The worker itself and the zip for publishing are not in the set.
+import crypto from "node:crypto";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+export const WorkerName = "sw.js";
+export const ZipName = "lanewarden-web.zip";
+const template = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "web", WorkerName);
+
+const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
+
+// The files under `dist`, as paths relative to it with forward slashes,
+// sorted, so the same files always give the same list.
+function filesIn(dist, under = "") {
+  const names = [];
+  for (const entry of fs.readdirSync(path.join(dist, under), { withFileTypes: true })) {
+    const name = under ? `${under}/${entry.name}` : entry.name;
+    if (entry.isDirectory())
+      names.push(...filesIn(dist, name));
+    else if (entry.isFile() && name !== WorkerName && name !== ZipName)
+      names.push(name);
+    else if (!entry.isFile())
+      throw new Error(`${path.join(dist, name)} is neither a file nor a folder`);
+  }
+  return names.sort();
+}
+
+// Writes DIST/sw.js; returns the build's version and its files.
+export function writeWorker(dist) {
+  const files = filesIn(dist).map((name) => ({ name, sha256: sha256(fs.readFileSync(path.join(dist, name))) }));
+  if (!files.some((file) => file.name === "index.html"))
+    throw new Error(`${dist} has no index.html`);
+  const version = sha256(files.map((file) => `${file.sha256}  ${file.name}\n`).join("")).slice(0, 16);
+  const source = fs.readFileSync(template, "utf8");
+  const parts = source.split('"@BUILD@"');
+  if (parts.length !== 2)
+    throw new Error(`${template} must hold "@BUILD@" once`);
+  const build = { version, files };
+  fs.writeFileSync(path.join(dist, WorkerName), parts[0] + JSON.stringify(build, null, 1) + parts[1]);
+  return build;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const dist = process.argv[2];
+  if (!dist || process.argv.length > 3) {
+    console.error("usage: node scripts/web-offline.mjs DIST");
+    process.exit(2);
+  }
+  const build = writeWorker(dist);
+  console.log(`web: ${WorkerName} keeps ${build.files.length} files for offline play (version ${build.version})`);
+}
