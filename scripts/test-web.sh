@@ -4,7 +4,9 @@
 # Chromium through the DevTools protocol, headless Firefox ESR over
 # WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver in a
 # virtual X server of its own; then by touch in Chromium
-# (tests/web/touch.mjs). CI runs it after the desktop suite.
+# (tests/web/touch.mjs); then second visits, offline play, updates and the
+# zip for publishing in Chromium (tests/web/offline.mjs). CI runs it after
+# the desktop suite.
 #
 #   scripts/test-web.sh [--runs N] [--engines LIST] [--bench]
 #
@@ -35,6 +37,7 @@ scripts/build-web.sh
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 node tests/web/touch.mjs --runs "$runs"
+node tests/web/offline.mjs --runs "$runs"
 if $bench; then
   cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
   node tests/web/bench.mjs
