@@ -32,6 +32,11 @@ const withGpu = !args.includes("--no-gpu");
 async function consoleLines(browser, url, pattern, count, timeout) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1920, height: 1080 });
+  // Every load a first visit: past the service worker an earlier load
+  // registered.
+  const session = await page.createCDPSession();
+  await session.send("Network.enable");
+  await session.send("Network.setBypassServiceWorker", { bypass: true });
   const lines = [];
   let done;
   const finished = new Promise((resolve) => (done = resolve));

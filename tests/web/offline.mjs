@@ -352,6 +352,10 @@ async function offlineAndUpdates(temp, notes) {
     assert.ok(manifest.url.endsWith("/manifest.webmanifest"));
     await workerActive(tab);
     assert.deepEqual(await keptVersions(tab), [first.version], "the first build is not kept whole");
+    const sent = server.log.filter((r) => r.outcome === "200").map((r) => r.name);
+    const twice = [...new Set(sent.filter((name, i) => sent.indexOf(name) !== i))];
+    notes.push(`first visit: ${sent.length} files sent, ${twice.length ? `sent twice: ${twice.join(", ")}` : "none twice"}` +
+               " (the worker takes what the page fetched from the HTTP cache)");
     await tab.page.close();
 
     // Offline: nothing reaches the server; the page loads from the kept set
