@@ -54,8 +54,8 @@ configure_file(web/index.html "${web_dist}/index.html" @ONLY)
 configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
 # The web app manifest and its icons (drawn by scripts/render-assets.sh),
 # so browsers offer to install the game; in both folders too.
-set(web_app_files web/manifest.webmanifest packaging/web/icon-192.png packaging/web/icon-512.png
-  packaging/web/icon-maskable-512.png)
+set(web_app_files web/manifest.webmanifest packaging/web/icon-48.png packaging/web/icon-192.png
+  packaging/web/icon-512.png packaging/web/icon-maskable-512.png)
 foreach(file ${web_app_files})
   get_filename_component(name ${file} NAME)
   configure_file(${file} "${web_dist}/${name}" COPYONLY)

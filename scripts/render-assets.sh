@@ -119,9 +119,9 @@ echo "Done: $(ls "$out"/*.png | wc -l) pictures in img/"
 out=$root/packaging
 render icon/Icon.svg lanewarden 256 256
 
-# The same icon for the browser build's web app manifest, at the sizes
-# browsers ask for, and a full-bleed one for launchers that cut their own
-# shape (maskable).
+# The same icon for the browser build: small for the page's tab (it loads
+# beside the game), at the web app manifest's sizes, and full bleed for
+# launchers that cut their own shape (maskable).
 out=$root/packaging/web
 mkdir -p "$out"
 render_scaled() {
@@ -130,6 +130,7 @@ render_scaled() {
   rsvg-convert --format=png --width="$size" --height="$size" --output="$out/$name.png" "$tmp/$name.svg"
   echo "  $name.png  ${size}x${size}"
 }
+render_scaled icon/Icon.svg icon-48 48
 render_scaled icon/Icon.svg icon-192 192
 render_scaled icon/Icon.svg icon-512 512
 render_scaled icon/IconMaskable.svg icon-maskable-512 512

@@ -27,7 +27,6 @@ const CacheName = CachePrefix + Build.version;
 const PagesCache = CachePrefix + "pages";
 
 const fileUrl = (name) => new URL(name, self.location).href;
-const byUrl = new Map(Build.files.map((file) => [fileUrl(file.name), file]));
 const pageUrl = fileUrl("index.html");
 const scopeUrl = fileUrl("./");
 
