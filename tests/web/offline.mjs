@@ -365,7 +365,7 @@ async function offlineAndUpdates(temp, notes) {
     tab = await openTab(browser);
     await goOffline(tab.session);
     await tab.page.goto(`${server.url}/`);
-    await seeTitle(tab);
+    notes.push(`offline: first title frame ${await seeTitle(tab)} ms after navigation`);
     await play(tab);
     assert.ok(server.log.every((r) => r.outcome === "cut"), "a request reached the server while it was down");
     assert.deepEqual(tab.problems, [], "the offline page reported problems");
