@@ -1,5 +1,10 @@
 // The browser benchmark, in Debian's headless Chromium: the page's own
 // figures from its console.
+// - first screen over a slow link: the emulated 10 Mbit/s, 100 ms round
+//   trip, with the cache off, as a new player's first visit finds it, from
+//   a server that does not compress and from one that gzips: the first
+//   title frame's time after navigation and the bytes fetched before it
+//   (median of --links runs each);
 // - first frame: from page load to the game's first title frame (median of
 //   --loads runs, each in a fresh tab);
 // - the heaviest play frame at the game's pace (build-web/bench): the rate
@@ -9,12 +14,15 @@
 //   probe's timings of both, where it timed them), and with ?render=gpu on
 //   WebGL for comparison (one window).
 //
-//   node tests/web/bench.mjs [--loads N] [--windows N] [--no-gpu]
+//   node tests/web/bench.mjs [--links N] [--loads N] [--windows N] [--no-gpu]
+//                            [--first-screen-only]
 import path from "node:path";
 import os from "node:os";
 import { fileURLToPath } from "node:url";
 
 import { startBrowser, serveFolder } from "./browser.mjs";
+import { firstScreen } from "./first-screen.mjs";
+import { SlowLink } from "./network.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const build = path.resolve(here, "../../build-web");
@@ -23,7 +31,9 @@ const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 ? Number(args[i + 1]) : fallback;
 };
+const links = option("--links", 3);
 const loads = option("--loads", 5);
+const firstScreenOnly = args.includes("--first-screen-only");
 const windows = option("--windows", 3);
 const withGpu = !args.includes("--no-gpu");
 
@@ -64,10 +74,34 @@ async function consoleLines(browser, url, pattern, count, timeout) {
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
 const game = await serveFolder(path.join(build, "dist"));
+const gzipping = await serveFolder(path.join(build, "dist"), { gzip: true });
 const bench = await serveFolder(path.join(build, "bench"));
 const browser = await startBrowser();
 try {
   console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load average ${os.loadavg()[0].toFixed(1)}`);
+  const kb = (bytes) => `${(bytes / 1e3).toFixed(0)} kB`;
+  for (const [server, name] of [[game, "no compression"], [gzipping, "gzip"]]) {
+    const runs = [];
+    for (let i = 0; i < links; i++)
+      runs.push(await firstScreen(browser, `${server.url}/`, SlowLink));
+    const byTime = runs.slice().sort((a, b) => a.firstFrameMs - b.firstFrameMs);
+    const middle = byTime[Math.floor((runs.length - 1) / 2)];
+    console.log(`first screen at ${SlowLink.name}, ${name}: first title frame ${middle.firstFrameMs} ms after navigation` +
+                ` (median of ${runs.length}: ${runs.map((r) => r.firstFrameMs).join(", ")} ms),` +
+                ` ${kb(middle.bytes)} fetched before it:`);
+    console.log("  " + middle.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(", "));
+  }
+  if (!firstScreenOnly)
+    await playFigures();
+  console.log(`load average ${os.loadavg()[0].toFixed(1)}`);
+} finally {
+  await browser.close();
+  game.close();
+  gzipping.close();
+  bench.close();
+}
+
+async function playFigures() {
   const firsts = [], loaded = [];
   for (let i = 0; i < loads; i++) {
     const [line] = await consoleLines(browser, `${game.url}/`, /first frame/, 1, 60000);
@@ -85,9 +119,4 @@ try {
     for (const line of lines.slice(1 + warmUp))
       console.log("  " + line.replace(/^lanewarden: /, ""));
   }
-  console.log(`load average ${os.loadavg()[0].toFixed(1)}`);
-} finally {
-  await browser.close();
-  game.close();
-  bench.close();
 }

@@ -5,11 +5,13 @@
 // the small client below). Each engine's pages are driven through one
 // interface, so one play-through runs in all three.
 import { spawn } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 import { Image, Shot } from "./pictures.mjs";
@@ -24,14 +26,20 @@ export const types = {
   ".zip": "application/zip",
 };
 
+// Files a gzipping server compresses, as a web server configured for the
+// usual types does; PNG and Ogg are compressed already.
+const gzipped = new Set([".html", ".js", ".wasm", ".data", ".json", ".wav"]);
+
 // Serves the files of `folder` (nothing outside it) on 127.0.0.1 at a free
 // port; `url` is its address. With `inject`, that script runs first in
 // every HTML page served, ahead of the page's own (WebDriver has no other
-// way to run code before a page's). Requests that find nothing are kept in
-// `missing`.
-export async function serveFolder(folder, { inject = "" } = {}) {
+// way to run code before a page's). With `gzip`, the compressible types go
+// gzipped to a browser that takes it. Requests that find nothing are kept
+// in `missing`.
+export async function serveFolder(folder, { inject = "", gzip = false } = {}) {
   const root = path.resolve(folder);
   const missing = [];
+  const compressed = new Map();  // a file's hash -> its gzipped bytes, made once
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     if (name.endsWith("/"))
@@ -50,7 +58,17 @@ export async function serveFolder(folder, { inject = "" } = {}) {
       const type = types[path.extname(file)] || "application/octet-stream";
       if (inject && type.startsWith("text/html"))
         bytes = Buffer.from(bytes.toString("utf8").replace(/<head>/i, (head) => `${head}\n<script>${inject}</script>`));
-      response.writeHead(200, { "Content-Type": type });
+      const headers = { "Content-Type": type };
+      if (gzip && gzipped.has(path.extname(file)) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        const key = crypto.createHash("sha1").update(bytes).digest("hex");
+        if (!compressed.has(key))
+          compressed.set(key, zlib.gzipSync(bytes, { level: 9 }));
+        bytes = compressed.get(key);
+        headers["Content-Encoding"] = "gzip";
+        headers["Vary"] = "Accept-Encoding";
+      }
+      headers["Content-Length"] = bytes.length;
+      response.writeHead(200, headers);
       response.end(bytes);
     });
   });
