@@ -1,6 +1,8 @@
 # The browser build (Emscripten), made by scripts/build-web.sh: the game as
-# lanewarden.js, .wasm and .data (the pictures and sounds) beside our own index.html in
-# dist/, static files for any web server.
+# lanewarden.js and .wasm beside our own index.html in dist/, with the
+# pictures and sounds laid out for the page to fetch (the title's first, in
+# one package; the rest after the first frame), static files for any web
+# server.
 
 # Debian's emcc finds its JavaScript helpers (acorn) only through NODE_PATH;
 # every link gets it, however the build was started.
@@ -29,26 +31,72 @@ set(web_link_options
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1
-  -sEXPORTED_RUNTIME_METHODS=ENV
+  # The page writes the files it fetched into the file system: the title's
+  # before the game starts, the rest as they come.
+  -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['ENV','FS','addRunDependency','removeRunDependency']"
   # Emscripten's helpers that SDL's audio calls from inline JavaScript.
   "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
   # The page's touch controls call the kit (src/platform/sdl/web/SdlWebTouch.cpp)
   # and nothing in the game does: naming one of its functions keeps that
   # file in the link, which exports them all.
-  "-Wl,--undefined=lanewarden_touch_state"
-  "--preload-file=${CMAKE_SOURCE_DIR}/img@/img"
-  "--preload-file=${CMAKE_SOURCE_DIR}/sound@/sound")
+  "-Wl,--undefined=lanewarden_touch_state")
+
+# The pictures as the page fetches them: packed smaller by zopflipng, with
+# their pixels checked unchanged (cmake/web/squeeze-png.mjs); img/ stays as
+# it is.
+find_program(ZOPFLIPNG zopflipng)
+if(NOT ZOPFLIPNG)
+  message(FATAL_ERROR "zopflipng not found (Debian's zopfli; scripts/install-deps.sh --web installs it)")
+endif()
+file(GLOB web_picture_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*.png")
+file(GLOB web_sounds CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/sound/*")
+set(web_squeezed_dir "${CMAKE_BINARY_DIR}/squeezed")
+set(web_squeezed "")
+foreach(source ${web_picture_sources})
+  get_filename_component(name "${source}" NAME)
+  add_custom_command(OUTPUT "${web_squeezed_dir}/${name}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${web_squeezed_dir}"
+    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs" "${ZOPFLIPNG}" "${source}"
+      "${web_squeezed_dir}/${name}"
+    DEPENDS "${source}" "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs"
+    COMMENT "Packing ${name} for the browser" VERBATIM)
+  list(APPEND web_squeezed "${web_squeezed_dir}/${name}")
+endforeach()
+add_custom_target(lanewarden-web-pictures DEPENDS ${web_squeezed})
+
+# What the page fetches before the first frame besides the code: the
+# pictures the title draws (src/screen/Title.cpp). Then, after the first
+# frame, these first: what the title may still want (its music, the pause
+# panel); then the other pictures and the sounds.
+set(web_title_files img/Title.png img/TitleText.png img/TitleStar1.png img/TitleStar2.png)
+set(web_soon_files sound/TitleTheme.ogg img/Paused.png)
+
+# web_files(TARGET FOLDER): after each link of TARGET, the files and their
+# index beside its page (cmake/web/pack-files.mjs); a changed picture or
+# sound links it again.
+list(JOIN web_title_files "," web_title_list)
+list(JOIN web_soon_files "," web_soon_list)
+function(web_files target folder)
+  add_dependencies(${target} lanewarden-web-pictures)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_squeezed} ${web_sounds}
+    "${CMAKE_SOURCE_DIR}/cmake/web/pack-files.mjs")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/pack-files.mjs" "${folder}" "${target}.js"
+      "${web_squeezed_dir}" "${CMAKE_SOURCE_DIR}/sound" "${web_title_list}" "${web_soon_list}"
+    VERBATIM)
+endfunction()
 
 set(web_dist "${CMAKE_BINARY_DIR}/dist")
 target_link_options(lanewarden PRIVATE ${web_link_options})
-file(GLOB web_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*" "${CMAKE_SOURCE_DIR}/sound/*")
-set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}"
-  LINK_DEPENDS "${web_pictures}")
+set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}")
+web_files(lanewarden "${web_dist}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
 # The game's page registers the service worker that scripts/build-web.sh
 # writes beside it (scripts/web-offline.mjs); the benchmark's has none.
 set(LANEWARDEN_WEB_WORKER sw.js)
+set(LANEWARDEN_WEB_WASM lanewarden.wasm)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
 # The touch controls (with their styles), beside the page in both folders.
 configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
@@ -70,10 +118,11 @@ target_compile_options(lanewarden-web-bench PRIVATE ${web_flags})
 target_link_options(lanewarden-web-bench PRIVATE ${web_link_options})
 set(web_bench "${CMAKE_BINARY_DIR}/bench")
 set_target_properties(lanewarden-web-bench PROPERTIES EXCLUDE_FROM_ALL ON SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${web_bench}"
-  LINK_DEPENDS "${web_pictures}")
+  RUNTIME_OUTPUT_DIRECTORY "${web_bench}")
+web_files(lanewarden-web-bench "${web_bench}")
 set(LANEWARDEN_WEB_SCRIPT lanewarden-web-bench.js)
 set(LANEWARDEN_WEB_WORKER "")
+set(LANEWARDEN_WEB_WASM lanewarden-web-bench.wasm)
 configure_file(web/index.html "${web_bench}/index.html" @ONLY)
 configure_file(web/touch.js "${web_bench}/touch.js" COPYONLY)
 foreach(file ${web_app_files})

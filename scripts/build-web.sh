@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds LANEWARDEN for the browser into build-web/dist/: index.html and the
-# game's .js, .wasm and .data beside it, static files any web server serves,
-# with a service worker for offline play (sw.js) and all of them packed in
-# lanewarden-web.zip for publishing (see the README).
+# game's .js and .wasm beside it, with the title's pictures in one package
+# and the other pictures and sounds in img/ and sound/ (fetched after the
+# first frame), static files any web server serves, with a service worker
+# for offline play (sw.js) and all of them packed in lanewarden-web.zip for
+# publishing (see the README).
 #
 #   scripts/build-web.sh            build
 #   scripts/build-web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
@@ -98,6 +100,11 @@ node scripts/web-offline.mjs "$dist"
 python3 scripts/web-zip.py "$dist"
 echo "web: built $dist"
 for f in "$dist"/*; do
+  if [[ -d $f ]]; then
+    # The pictures and sounds the page fetches after the first frame.
+    printf '  %-22s %9d bytes in %d files\n' "$(basename "$f")/" "$(cat "$f"/* | wc -c)" "$(ls "$f" | wc -l)"
+    continue
+  fi
   printf '  %-22s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
 done
 

@@ -20,8 +20,9 @@ for option in "$@"; do
       # play under one; the style and static checks (scripts/check.sh).
       packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3) ;;
     --web)
-      # The browser build: Emscripten, and apt-get source for SDL's sources.
-      packages+=(emscripten python3 dpkg-dev) ;;
+      # The browser build: Emscripten, apt-get source for SDL's sources, and
+      # zopflipng, which packs the pictures the page fetches smaller.
+      packages+=(emscripten python3 dpkg-dev zopfli) ;;
     --web-tests)
       # The browser test in three engines: Chromium (DevTools protocol),
       # Firefox ESR (WebDriver BiDi), WebKitGTK's MiniBrowser through

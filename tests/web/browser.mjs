@@ -35,8 +35,12 @@ const gzipped = new Set([".html", ".js", ".wasm", ".data", ".json", ".wav"]);
 // every HTML page served, ahead of the page's own (WebDriver has no other
 // way to run code before a page's). With `gzip`, the compressible types go
 // gzipped to a browser that takes it. Requests that find nothing are kept
-// in `missing`.
-export async function serveFolder(folder, { inject = "", gzip = false } = {}) {
+// in `missing`. `fault(name)` (name: the path asked for, as "/img/Boss.png")
+// can make a request fail on purpose: "missing" (404), "truncated" (the
+// first half of the file, sent as if whole), "dropped" (the connection
+// closed halfway through the body) or "refused" (closed before any
+// answer); anything else serves it.
+export async function serveFolder(folder, { inject = "", gzip = false, fault = () => null } = {}) {
   const root = path.resolve(folder);
   const missing = [];
   const compressed = new Map();  // a file's hash -> its gzipped bytes, made once
@@ -49,8 +53,13 @@ export async function serveFolder(folder, { inject = "", gzip = false } = {}) {
       response.writeHead(403).end();
       return;
     }
+    const failing = fault(name);
+    if (failing === "refused") {
+      request.socket.destroy();
+      return;
+    }
     fs.readFile(file, (error, bytes) => {
-      if (error) {
+      if (error || failing === "missing") {
         missing.push(request.url);
         response.writeHead(404).end();
         return;
@@ -67,8 +76,14 @@ export async function serveFolder(folder, { inject = "", gzip = false } = {}) {
         headers["Content-Encoding"] = "gzip";
         headers["Vary"] = "Accept-Encoding";
       }
+      if (failing === "truncated")
+        bytes = bytes.subarray(0, bytes.length >> 1);
       headers["Content-Length"] = bytes.length;
       response.writeHead(200, headers);
+      if (failing === "dropped") {
+        response.write(bytes.subarray(0, bytes.length >> 1), () => request.socket.destroy());
+        return;
+      }
       response.end(bytes);
     });
   });

@@ -191,6 +191,9 @@ void SdlFreePictures();
 // is shown or read, dropped when it is cleared.
 void SdlDrawHeld();
 void SdlDropHeld();
+// After each shown frame: pictures whose files have come are queued for
+// decoding.
+void SdlPicturesFrame();
 
 // Drawing on the CPU into sdlKit.backSurface (the CPU backend's own).
 // Opacity is 1..255.
@@ -216,6 +219,24 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+// Files that come after the first frame: the browser's page fetches the
+// pictures and sounds the title does not show while the game runs. On
+// desktops every file is there from the start. `path` is as the game gives
+// it ("img/Boss.png").
+enum class SdlFileState {
+    Here,     // in the data folder (or not one of the files that come later)
+    ToCome,   // still being fetched
+    GivenUp,  // the page gave up on it: it never comes
+};
+// A picture still to come has its size from the build's index, in
+// `width` and `height` (when given).
+SdlFileState SdlLaterFile(const std::string& path, int* width = nullptr, int* height = nullptr);
+// Changes whenever a file to come arrives or is given up, so callers look
+// at theirs again only then.
+unsigned SdlLaterFilesChanged();
+// Returns once none of `paths` is still to come; the page fetches
+// meanwhile. Waits (the browser's one wait, through ASYNCIFY).
+void SdlWaitForLaterFiles(const std::vector<std::string>& paths);
 
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);

@@ -1,11 +1,14 @@
 // The SDL kit's pictures and drawing: PNG files decoded once per file and
 // shared by all their handles, plain, turned and faded draws, and boxes.
+// In the browser most files come after the first frame: a draw of one
+// still to come waits for it, as a draw waits for its decoding.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/Kit.h"
@@ -117,15 +120,59 @@ void DrawNow(const Draw& draw)
                                 draw.transparent, draw.flipX, draw.flipY, draw.opacity);
 }
 
-// Draws of a frame that needs a picture still being decoded: from the
-// first such draw on, every draw of the frame is held, in order, until the
-// frame is shown, when all the pictures it needs are decoded at once, on
-// every core, and the draws made.
+// Pictures whose files are still to come (the browser fetches all but the
+// title's after the first frame). The game got their size from the build's
+// index at LoadImage; once a file comes it is checked, against that size
+// too, and queued for decoding like any other. One that never comes, or
+// comes wrong, keeps that size and draws nothing.
+std::vector<int> toCome;
+unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
+
+bool Coming(int picture)
+{
+    return std::find(toCome.begin(), toCome.end(), picture) != toCome.end();
+}
+
+void TakeArrivals()
+{
+    if (toCome.empty() || SdlLaterFilesChanged() == laterFilesSeen)
+        return;
+    laterFilesSeen = SdlLaterFilesChanged();
+    for (auto next = toCome.begin(); next != toCome.end();) {
+        SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(*next)];
+        const SdlFileState state = SdlLaterFile(picture.path);
+        if (state == SdlFileState::ToCome) {
+            ++next;
+            continue;
+        }
+        const std::string file = Resolve(picture.path);
+        PictureFile checked;
+        if (state == SdlFileState::GivenUp)
+            checked.error = "it never came from the web server";
+        else
+            checked = ReadPictureFile(file);
+        if (checked.error.empty() && (checked.width != picture.width || checked.height != picture.height))
+            checked.error = "it came as " + std::to_string(checked.width) + " x " +
+                            std::to_string(checked.height) + ", not the " + std::to_string(picture.width) +
+                            " x " + std::to_string(picture.height) + " of the build's index";
+        if (checked.error.empty())
+            SdlDecodeLater(*next, file, std::move(checked.bytes),
+                           sdlKit.started && sdlKit.draw == &sdlCpuBackend);
+        else
+            std::fprintf(stderr, "lanewarden: %s\n", PictureNotLoaded(picture.path, file, checked.error).c_str());
+        next = toCome.erase(next);
+    }
+}
+
+// Draws of a frame that needs a picture still being decoded, or whose file
+// is still to come: from the first such draw on, every draw of the frame
+// is held, in order, until the frame is shown, when all the pictures it
+// needs are decoded at once, on every core, and the draws made.
 std::vector<Draw> held;
 
 void DrawOrHold(const Draw& draw)
 {
-    if (held.empty() && (draw.kind == Draw::Box || !SdlDecodePending(draw.picture)))
+    if (held.empty() && (draw.kind == Draw::Box || (!Coming(draw.picture) && !SdlDecodePending(draw.picture))))
         DrawNow(draw);
     else
         held.push_back(draw);
@@ -141,10 +188,28 @@ void SdlDrawHeld()
     for (const Draw& draw : held)
         if (draw.kind != Draw::Box && std::find(needed.begin(), needed.end(), draw.picture) == needed.end())
             needed.push_back(draw.picture);
+    // WAITS (the browser): for the files of the pictures this frame needs
+    // that are still to come. The game's logic never knows; its frame is
+    // only shown later, and the pace starts afresh from there.
+    TakeArrivals();
+    std::vector<std::string> waitFor;
+    for (int picture : needed)
+        if (Coming(picture))
+            waitFor.push_back(sdlKit.pictures[static_cast<size_t>(picture)].path);
+    if (!waitFor.empty()) {
+        SdlWaitForLaterFiles(waitFor);
+        TakeArrivals();
+        SdlRestartPacing();
+    }
     SdlDecodeNow(needed);
     for (const Draw& draw : held)
         DrawNow(draw);
     held.clear();
+}
+
+void SdlPicturesFrame()
+{
+    TakeArrivals();
 }
 
 void SdlDropHeld()
@@ -161,6 +226,8 @@ void SdlMakePicturesReady()
 void SdlFreePictures()
 {
     held.clear();
+    toCome.clear();
+    laterFilesSeen = 0;
     SdlDecodeStop();
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
@@ -189,13 +256,21 @@ ImageHandle LoadImage(const char* path)
         // A file that cannot be read or checked still makes a picture: it
         // draws nothing and measures 0 x 0. One that passes has its size
         // now and its pixels once decoded (the CPU's runs found then too).
+        // One still to come has the size the build's index gives.
         index = static_cast<int>(sdlKit.pictures.size());
-        std::string file;
-        std::vector<unsigned char> bytes;
-        sdlKit.pictures.push_back(Open(given, &file, &bytes));
+        SdlPicture coming;
+        if (SdlLaterFile(given, &coming.width, &coming.height) == SdlFileState::ToCome) {
+            coming.path = given;
+            sdlKit.pictures.push_back(std::move(coming));
+            toCome.push_back(index);
+        } else {
+            std::string file;
+            std::vector<unsigned char> bytes;
+            sdlKit.pictures.push_back(Open(given, &file, &bytes));
+            if (!bytes.empty())
+                SdlDecodeLater(index, file, std::move(bytes), sdlKit.started && sdlKit.draw == &sdlCpuBackend);
+        }
         sdlKit.pictureByPath.emplace(given, index);
-        if (!bytes.empty())
-            SdlDecodeLater(index, file, std::move(bytes), sdlKit.started && sdlKit.draw == &sdlCpuBackend);
     }
     sdlKit.pictureOfHandle.push_back(index);
     return static_cast<ImageHandle>(sdlKit.pictureOfHandle.size() - 1);

@@ -3,6 +3,8 @@
 // memory, mute as silence written over the finished mix. No audio device,
 // or a file that will not load, is said once on standard error and leaves
 // that part silent; a damaged one is said once and plays up to the damage.
+// In the browser the files come after the first frame: each sound loads
+// once its file is here, and music asked for before then starts then.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -20,6 +22,7 @@
 
 #include "platform/Kit.h"
 #include "platform/sdl/SdlDataFolder.h"
+#include "platform/sdl/SdlKitState.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlSoundFile.h"
 
@@ -39,12 +42,14 @@ constexpr int MusicVolume = MIX_MAX_VOLUME * 7 / 16;
 struct Effect {
     std::string path;
     Mix_Chunk* chunk = nullptr;
+    bool toCome = false;  // its file is still to come: it loads then
 };
 
 struct Music {
     std::string path;
     Mix_Music* music = nullptr;
     std::vector<unsigned char> bytes;  // the file, which the music is read from
+    bool toCome = false;
 };
 
 struct SoundState {
@@ -59,6 +64,7 @@ struct SoundState {
     int pendingFadeMs = 0;
     std::string root;
     bool rootChosen = false;
+    unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
 };
 
 SoundState sound;
@@ -251,6 +257,54 @@ Mix_Music* OpenMusic(const std::string& file, const std::string& name, std::vect
     return music;
 }
 
+// A sound whose file is still to come is loaded once it is here.
+void LoadWhenHere(Effect& effect)
+{
+    effect.toCome = SdlLaterFile(effect.path) == SdlFileState::ToCome;
+    if (!effect.toCome)
+        effect.chunk = LoadEffect(Resolve(effect.path), effect.path);
+}
+
+void LoadWhenHere(Music& music)
+{
+    music.toCome = SdlLaterFile(music.path) == SdlFileState::ToCome;
+    if (!music.toCome)
+        music.music = OpenMusic(Resolve(music.path), music.path, &music.bytes);
+}
+
+// A file still to come that has come (or never will): loaded, or said once.
+template <typename Sound, typename Load>
+void LoadIfCome(Sound& one, const char* kind, Load load)
+{
+    const SdlFileState state = SdlLaterFile(one.path);
+    if (state == SdlFileState::ToCome)
+        return;
+    one.toCome = false;
+    if (state == SdlFileState::GivenUp)
+        Say(SoundLine(kind, one.path, Resolve(one.path), "cannot be loaded: it never came from the web server"));
+    else
+        load(one);
+}
+
+void TakeArrivals()
+{
+    if (!sound.open || SdlLaterFilesChanged() == sound.laterFilesSeen)
+        return;
+    sound.laterFilesSeen = SdlLaterFilesChanged();
+    for (Effect& effect : sound.effects)
+        if (effect.toCome)
+            LoadIfCome(effect, "sound", [](Effect& e) { e.chunk = LoadEffect(Resolve(e.path), e.path); });
+    for (Music& music : sound.music)
+        if (music.toCome)
+            LoadIfCome(music, "music",
+                       [](Music& m) { m.music = OpenMusic(Resolve(m.path), m.path, &m.bytes); });
+}
+
+bool MusicToCome(int handle)
+{
+    return handle >= 0 && static_cast<size_t>(handle) < sound.music.size() && sound.music[handle].toCome;
+}
+
 void StartMusic(int handle, bool loop, int fadeMs)
 {
     if (handle < 0 || static_cast<size_t>(handle) >= sound.music.size())
@@ -295,10 +349,13 @@ int OpenAndLoad(void*)
     opening.chunks.assign(opening.effectFiles.size(), nullptr);
     opening.music.assign(opening.musicFiles.size(), nullptr);
     opening.musicBytes.assign(opening.musicFiles.size(), {});
+    // A file still to come is handed over as "", and loaded when it comes.
     for (size_t i = 0; opening.open && i < opening.effectFiles.size(); i++)
-        opening.chunks[i] = LoadEffect(opening.effectFiles[i], opening.effectNames[i]);
+        if (!opening.effectFiles[i].empty())
+            opening.chunks[i] = LoadEffect(opening.effectFiles[i], opening.effectNames[i]);
     for (size_t i = 0; opening.open && i < opening.musicFiles.size(); i++)
-        opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i], &opening.musicBytes[i]);
+        if (!opening.musicFiles[i].empty())
+            opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i], &opening.musicBytes[i]);
     opening.done.store(true, std::memory_order_release);
     return 0;
 }
@@ -311,12 +368,14 @@ void StartOpening()
     opening.effectNames.clear();
     opening.musicFiles.clear();
     opening.musicNames.clear();
-    for (const Effect& effect : sound.effects) {
-        opening.effectFiles.push_back(Resolve(effect.path));
+    for (Effect& effect : sound.effects) {
+        effect.toCome = SdlLaterFile(effect.path) == SdlFileState::ToCome;
+        opening.effectFiles.push_back(effect.toCome ? "" : Resolve(effect.path));
         opening.effectNames.push_back(effect.path);
     }
-    for (const Music& music : sound.music) {
-        opening.musicFiles.push_back(Resolve(music.path));
+    for (Music& music : sound.music) {
+        music.toCome = SdlLaterFile(music.path) == SdlFileState::ToCome;
+        opening.musicFiles.push_back(music.toCome ? "" : Resolve(music.path));
         opening.musicNames.push_back(music.path);
     }
     opening.done.store(false);
@@ -339,17 +398,19 @@ void FinishOpening(bool wait)
     sound.open = opening.open;
     if (!sound.open)
         return;
-    for (size_t i = 0; i < sound.effects.size(); i++)
-        sound.effects[i].chunk = i < opening.chunks.size()
-                                     ? opening.chunks[i]
-                                     : LoadEffect(Resolve(sound.effects[i].path), sound.effects[i].path);
+    for (size_t i = 0; i < sound.effects.size(); i++) {
+        if (i < opening.chunks.size())
+            sound.effects[i].chunk = opening.chunks[i];
+        else
+            LoadWhenHere(sound.effects[i]);
+    }
     for (size_t i = 0; i < sound.music.size(); i++) {
         Music& music = sound.music[i];
         if (i < opening.music.size()) {
             music.music = opening.music[i];
             music.bytes = std::move(opening.musicBytes[i]);
         } else {
-            music.music = OpenMusic(Resolve(music.path), music.path, &music.bytes);
+            LoadWhenHere(music);
         }
     }
     opening.musicBytes.clear();
@@ -362,7 +423,8 @@ void SdlSoundFrame()
     if (!sound.tried)
         StartOpening();
     FinishOpening(false);
-    if (!sound.open || sound.pending < 0 || MusicFadingOut())
+    TakeArrivals();
+    if (!sound.open || sound.pending < 0 || MusicFadingOut() || MusicToCome(sound.pending))
         return;
     StartMusic(sound.pending, sound.pendingLoop, sound.pendingFadeMs);
     sound.pending = -1;
@@ -409,6 +471,7 @@ void SdlSoundEnd()
     sound.tried = false;
     sound.pending = -1;
     sound.rootChosen = false;
+    sound.laterFilesSeen = 0;
 }
 
 // --- the kit operations ---
@@ -417,18 +480,15 @@ SoundHandle LoadSound(const char* path)
 {
     sound.effects.push_back(Effect{path ? path : "", nullptr});
     if (sound.open)
-        sound.effects.back().chunk = LoadEffect(Resolve(sound.effects.back().path),
-                                                sound.effects.back().path);
+        LoadWhenHere(sound.effects.back());
     return static_cast<SoundHandle>(sound.effects.size() - 1);
 }
 
 MusicHandle LoadMusic(const char* path)
 {
     sound.music.push_back(Music{path ? path : "", nullptr, {}});
-    if (sound.open) {
-        Music& music = sound.music.back();
-        music.music = OpenMusic(Resolve(music.path), music.path, &music.bytes);
-    }
+    if (sound.open)
+        LoadWhenHere(sound.music.back());
     return static_cast<MusicHandle>(sound.music.size() - 1);
 }
 
@@ -442,7 +502,7 @@ void PlaySound(SoundHandle handle)
 
 void PlayMusic(MusicHandle handle, bool loop, int fadeMs)
 {
-    if (!sound.open || MusicFadingOut()) {
+    if (!sound.open || MusicFadingOut() || MusicToCome(handle)) {
         if (sound.tried && !sound.open && !opening.running)
             return;  // no device: nothing will ever play
         sound.pending = handle;

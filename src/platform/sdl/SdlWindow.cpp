@@ -265,6 +265,7 @@ int FlipScreen()
     // never delay it.
     SdlSoundFrame();
     SdlStartControllers();
+    SdlPicturesFrame();
     SdlDecodeFrame();
     SdlWaitForNextFrame();
     SdlPumpEvents();

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
@@ -66,6 +67,19 @@ int SdlDecodeThreads()
     }();
     return threads;
 }
+
+// Every file is there from the start.
+SdlFileState SdlLaterFile(const std::string&, int*, int*)
+{
+    return SdlFileState::Here;
+}
+
+unsigned SdlLaterFilesChanged()
+{
+    return 0;
+}
+
+void SdlWaitForLaterFiles(const std::vector<std::string>&) {}
 
 // A desktop's OpenGL renderer tells a software rasteriser by its name.
 bool SdlTimeDrawingWays(double*, double*)

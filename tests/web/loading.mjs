@@ -1,0 +1,325 @@
+// The page's loading in Chromium, with the server made to fail on purpose
+// (serveFolder's faults):
+// - what the first frame needs (the code, the title's pictures, the index)
+//   missing (404), truncated, or cut off mid-body: a message a player
+//   understands, the bar never full and marked failed, "Try again" that
+//   works once the fault is gone, the detail on the console, and the
+//   message inside the page on a phone too;
+// - the page opened from a file: it must be served over http, and how;
+// - the files after the first frame: a connection that breaks off is
+//   tried again while the title plays on; a frame that needs a picture
+//   still failing waits for it with word why, then goes on and draws it;
+//   a picture the server does not have is given up, the player told, and
+//   the game goes on;
+// - the first screen: nothing but the title's files before the first
+//   frame, within the byte budget, and the game never held up for a file
+//   before it.
+// Every wait is for what it checks, never for a fixed time.
+//
+//   node tests/web/loading.mjs [--dist DIR] [--shots DIR]
+//
+// --shots keeps a screenshot of each message at desktop and phone sizes.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { serveFolder, startBrowser } from "./browser.mjs";
+import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
+const shots = option("--shots", "");
+const Patience = 60000;
+// Bytes fetched before the first title frame, headers included: the
+// goal (the first frame within 2 s at 10 Mbit/s and 100 ms round trip,
+// uncompressed) leaves about 1.5 s of transfer after the round trips.
+const FirstScreenBudget = 1.9e6;
+
+const Desktop = { width: 1920, height: 1080 }, Phone = { width: 360, height: 640, isMobile: true, hasTouch: true };
+const ShipStartX = 200, ShipStartY = 508;
+const ship = loadPicture(path.join(repo, "img", "PlayerMode1.png"));
+
+if (shots)
+  fs.mkdirSync(shots, { recursive: true });
+
+// What the page shows of its loading.
+const pageState = () => {
+  const loading = document.getElementById("loading"), status = document.getElementById("status");
+  const retry = document.getElementById("retry"), bar = document.getElementById("bar");
+  const notice = document.getElementById("notice");
+  const box = status.getBoundingClientRect();
+  return {
+    shown: !loading.hidden,
+    held: loading.classList.contains("held"),
+    heading: (status.querySelector("strong") || { textContent: "" }).textContent,
+    text: status.textContent,
+    retry: retry.hidden ? "" : retry.textContent,
+    barShown: !bar.hidden,
+    barFailed: bar.classList.contains("failed"),
+    fill: parseFloat(document.getElementById("fill").style.width) || 0,
+    notice: notice.hidden ? "" : notice.textContent,
+    frames: window.Module ? Module.framesShown : 0,
+    // The message inside the page (nothing wider than the window) and on
+    // top (no hint of the touch controls over it).
+    fits: box.left >= 0 && box.right <= innerWidth && document.documentElement.scrollWidth <= innerWidth &&
+          status.contains(document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)),
+  };
+};
+
+// A page of its own, its console kept.
+async function openPage(browser, url, size) {
+  const page = await browser.newPage();
+  page.consoleLines = [];
+  page.on("console", (m) => page.consoleLines.push(m.text()));
+  page.on("pageerror", (e) => page.consoleLines.push(`page error: ${e.message}`));
+  await page.setViewport({ deviceScaleFactor: 1, ...size });
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  return page;
+}
+
+// Resolves once `check(state)` holds for the page's state; throws with
+// the last state if it does not within Patience.
+async function until(page, what, check) {
+  const end = Date.now() + Patience;
+  let state;
+  for (;;) {
+    state = await page.evaluate(pageState);
+    if (check(state))
+      return state;
+    if (Date.now() > end)
+      throw new Error(`${what}: waited ${Patience / 1000} s; the page shows ${JSON.stringify(state)}`);
+    await page.waitForFunction(() => true, { polling: 50 });  // a turn of the page between looks
+  }
+}
+
+async function untilServer(what, check) {
+  const end = Date.now() + Patience;
+  while (!check()) {
+    if (Date.now() > end)
+      throw new Error(`${what}: waited ${Patience / 1000} s`);
+    await new Promise((later) => setTimeout(later, 20));
+  }
+}
+
+async function shoot(page, name) {
+  if (shots)
+    await page.screenshot({ path: path.join(shots, `${name}.png`) });
+}
+
+// A server over dist/ whose faults a test sets and clears, counting the
+// requests for each path.
+async function faultyServer() {
+  const faults = new Map(), asked = new Map();
+  const server = await serveFolder(dist, {
+    fault: (name) => {
+      asked.set(name, (asked.get(name) || 0) + 1);
+      const fault = faults.get(name);
+      return typeof fault === "function" ? fault(asked.get(name)) : fault;
+    },
+  });
+  server.faults = faults;
+  server.asked = asked;
+  return server;
+}
+
+const laterFiles = JSON.parse(fs.readFileSync(path.join(dist, "lanewarden-files.json"), "utf8")).later.map((f) => `/${f.path}`);
+const failures = [];
+async function check(name, run) {
+  try {
+    await run();
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAILED: ${name}\n  ${error.stack.replace(/\n/g, "\n  ")}`);
+  }
+}
+
+// What the first frame needs, failing in each way the network fails.
+const StartFaults = [
+  { file: "/lanewarden.wasm", fault: "missing", says: /missing on this website \(lanewarden\.wasm\)/ },
+  { file: "/lanewarden-title.data", fault: "missing", says: /missing on this website \(lanewarden-title\.data\)/ },
+  { file: "/lanewarden-files.json", fault: "missing", says: /missing on this website \(lanewarden-files\.json\)/ },
+  { file: "/lanewarden.wasm", fault: "truncated", says: /arrived damaged \(lanewarden\.wasm\)/ },
+  { file: "/lanewarden-title.data", fault: "truncated", says: /arrived damaged \(lanewarden-title\.data\)/ },
+  { file: "/lanewarden.wasm", fault: "dropped", says: /connection dropped/ },
+  { file: "/lanewarden.js", fault: "dropped", says: /connection dropped/ },
+  { file: "/lanewarden-title.data", fault: "refused", says: /connection dropped/ },
+];
+
+const browser = await startBrowser();
+const server = await faultyServer();
+try {
+  for (const { file, fault, says } of StartFaults) {
+    for (const [sizeName, size] of [["desktop", Desktop], ["phone", Phone]]) {
+      await check(`${file} ${fault}, at ${sizeName} size: the player told why`, async () => {
+        server.faults.clear();
+        server.faults.set(file, fault);
+        const page = await openPage(browser, `${server.url}/`, size);
+        try {
+          const state = await until(page, "no message", (s) => s.heading !== "");
+          assert.equal(state.heading, "LANEWARDEN could not start.");
+          assert.match(state.text, says);
+          assert.equal(state.retry, "Try again");
+          assert.ok(state.barShown && state.barFailed, "the bar is not shown as failed");
+          assert.ok(state.fill < 100, `the bar shows ${state.fill}% for a download that failed`);
+          assert.ok(state.fits, "the message runs off the page");
+          assert.ok(page.consoleLines.some((l) => l.startsWith("lanewarden: could not start: ") && l.includes(file.slice(1))),
+                    `no detail on the console: ${page.consoleLines.join(" | ")}`);
+          await shoot(page, `start-${fault}-${file.slice(1)}-${sizeName}`);
+          if (sizeName === "desktop" && fault === "dropped" && file === "/lanewarden.wasm") {
+            // Once the fault is gone, trying again starts the game.
+            server.faults.clear();
+            await page.click("#retry");
+            await until(page, "Try again did not start the game", (s) => s.frames > 0 && !s.shown);
+          }
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  }
+  server.faults.clear();
+
+  for (const [sizeName, size] of [["desktop", Desktop], ["phone", Phone]]) {
+    await check(`opened from a file, at ${sizeName} size: served over http, and how`, async () => {
+      const page = await openPage(browser, `file://${dist}/index.html`, size);
+      try {
+        const state = await until(page, "no message", (s) => s.heading !== "");
+        assert.equal(state.heading, "LANEWARDEN could not start.");
+        assert.match(state.text, /opened as a file/);
+        assert.match(state.text, /scripts\/build-web\.sh --serve/);
+        assert.equal(state.retry, "", "Try again cannot help a page opened from a file");
+        assert.ok(!state.barShown, "an empty bar for nothing to load");
+        assert.ok(state.fits, "the message runs off the page");
+        await shoot(page, `start-file-${sizeName}`);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  await check("later files cut off mid-body: each tried again while the title plays on", async () => {
+    server.faults.clear();
+    server.asked.clear();
+    for (const file of laterFiles)
+      server.faults.set(file, (nth) => (nth === 1 ? "dropped" : null));
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      const first = await until(page, "no first frame", (s) => s.frames > 0);
+      await page.waitForFunction(() => [...Module.lanewardenLater.values()].every((f) => f.state === "here"),
+                                 { timeout: Patience, polling: 100 });
+      const state = await page.evaluate(pageState);
+      assert.ok(state.frames > first.frames, "the title stood still");
+      assert.ok(!state.shown, "the page showed a wait over the title");
+      assert.ok(!page.consoleLines.some((l) => /the game waits for/.test(l)), "the title waited for a file");
+      for (const file of laterFiles)
+        assert.equal(server.asked.get(file), 2, `${file} asked for ${server.asked.get(file)} times`);
+    } finally {
+      await page.close();
+    }
+  });
+
+  await check("a frame that needs a picture whose download keeps failing: waits with word why, then draws it", async () => {
+    server.faults.clear();
+    server.asked.clear();
+    const needed = "/img/PlayerMode1.png";
+    let cutOff = true;
+    server.faults.set(needed, () => (cutOff ? "dropped" : null));
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      await until(page, "no first frame", (s) => s.frames > 0);
+      // Enter held until the game is seen to wait (a press quicker than a
+      // frame would go unseen).
+      await page.keyboard.down("Enter");
+      const held = await until(page, "no word of the wait", (s) => s.shown && s.held && s.retry === "Try now");
+      await page.keyboard.up("Enter");
+      assert.equal(held.heading, "The connection dropped.");
+      assert.match(held.text, /goes on as soon as .* trying again in \d+ s/);
+      await shoot(page, "held-desktop");
+      // A phone's size (puppeteer would load the page again to make it a
+      // touch device too).
+      await page.setViewport({ deviceScaleFactor: 1, width: Phone.width, height: Phone.height });
+      await shoot(page, "held-phone");
+      const onPhone = await page.evaluate(pageState);
+      assert.ok(onPhone.fits, `the message runs off a phone's page, or is hidden: ${JSON.stringify(onPhone)}`);
+      await page.setViewport({ deviceScaleFactor: 1, ...Desktop });
+      // Tried again: it fails again, and the game still waits.
+      const tries = server.asked.get(needed);
+      await untilServer("the picture was not tried again", () => server.asked.get(needed) > tries);
+      await until(page, "no word of the wait after trying again", (s) => s.retry === "Try now");
+      assert.equal((await page.evaluate(pageState)).frames, held.frames, "a frame was shown without its picture");
+      // The connection back, and "Try now" pressed (while it is offered).
+      cutOff = false;
+      await page.evaluate(() => {
+        const retry = document.getElementById("retry");
+        if (!retry.hidden)
+          retry.click();
+      });
+      await until(page, "the game did not go on", (s) => !s.shown && s.frames > held.frames);
+      const clip = { x: ShipStartX, y: ShipStartY, width: ship.width, height: ship.height };
+      const shot = new Shot([Image.fromPng(Buffer.from(await page.screenshot({ type: "png", clip })), clip.x, clip.y)]);
+      assert.ok(matchAt(shot, ship, ShipStartX, ShipStartY) > 0.9, "the ship is not drawn at its start");
+    } finally {
+      await page.close();
+    }
+  });
+
+  await check("a picture the server does not have: given up, the player told, the game goes on", async () => {
+    server.faults.clear();
+    server.faults.set("/img/PlayerMode1.png", "missing");
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      await until(page, "no first frame", (s) => s.frames > 0);
+      await page.keyboard.down("Enter");
+      const told = await until(page, "no notice", (s) => s.notice !== "");
+      await page.keyboard.up("Enter");
+      assert.match(told.notice, /missing on this website \(img\/PlayerMode1\.png\)\. The game goes on without it/);
+      await until(page, "the game did not go on", (s) => !s.shown && s.frames > told.frames);
+      assert.ok(page.consoleLines.some((l) => /picture "img\/PlayerMode1\.png".* not loaded: it never came/.test(l)),
+                "the kit did not say which picture it goes on without");
+      await shoot(page, "notice-desktop");
+      await page.setViewport({ deviceScaleFactor: 1, width: Phone.width, height: Phone.height });
+      await shoot(page, "notice-phone");
+    } finally {
+      await page.close();
+    }
+  });
+  server.faults.clear();
+
+  await check("the first screen: the title's files only, within the budget, never held up", async () => {
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      await until(page, "no first frame", (s) => s.frames > 0);
+      const files = await page.evaluate(() =>
+        [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")]
+          .filter((e) => e.startTime <= Module.firstFrameMs && e.transferSize > 0)
+          .map((e) => ({ name: new URL(e.name).pathname, bytes: e.transferSize })));
+      const first = page.consoleLines.findIndex((l) => /first frame/.test(l));
+      const waited = page.consoleLines.findIndex((l) => /the game waits for/.test(l));
+      assert.ok(waited < 0 || waited > first, `the first frame waited for a file: ${page.consoleLines[waited]}`);
+      const early = files.filter((f) => f.name.startsWith("/img/") || f.name.startsWith("/sound/"));
+      assert.deepEqual(early, [], "later files fetched before the first frame");
+      const bytes = files.reduce((sum, f) => sum + f.bytes, 0);
+      console.log(`  ${(bytes / 1e6).toFixed(2)} MB before the first frame (budget ${(FirstScreenBudget / 1e6).toFixed(2)} MB): ` +
+                  files.map((f) => `${f.name.slice(1) || "index.html"} ${(f.bytes / 1e3).toFixed(0)} kB`).join(", "));
+      assert.ok(bytes <= FirstScreenBudget, `${bytes} bytes before the first frame, over the budget of ${FirstScreenBudget}`);
+    } finally {
+      await page.close();
+    }
+  });
+} finally {
+  await browser.close();
+  server.close();
+}
+
+if (failures.length) {
+  console.log(`${failures.length} loading check(s) failed: ${failures.join("; ")}`);
+  process.exit(1);
+}
