@@ -39,7 +39,7 @@ const gzipped = new Set([".html", ".js", ".wasm", ".data", ".json", ".wav"]);
 // can make a request fail on purpose: "missing" (404), "truncated" (the
 // first half of the file, sent as if whole), "dropped" (the connection
 // closed halfway through the body) or "refused" (closed before any
-// answer); anything else serves it.
+// answer); { bytes } serves those bytes instead; anything else serves it.
 export async function serveFolder(folder, { inject = "", gzip = false, fault = () => null } = {}) {
   const root = path.resolve(folder);
   const missing = [];
@@ -78,6 +78,8 @@ export async function serveFolder(folder, { inject = "", gzip = false, fault = (
       }
       if (failing === "truncated")
         bytes = bytes.subarray(0, bytes.length >> 1);
+      else if (failing && failing.bytes)
+        bytes = failing.bytes;
       headers["Content-Length"] = bytes.length;
       response.writeHead(200, headers);
       if (failing === "dropped") {

@@ -6,11 +6,13 @@
 //   works once the fault is gone, the detail on the console, and the
 //   message inside the page on a phone too;
 // - the page opened from a file: it must be served over http, and how;
+// - the game stopping after its first frame: said so, with Try again;
 // - the files after the first frame: a connection that breaks off is
 //   tried again while the title plays on; a frame that needs a picture
 //   still failing waits for it with word why, then goes on and draws it;
 //   a picture the server does not have is given up, the player told, and
-//   the game goes on;
+//   the game goes on; one that comes at another size than the index gave
+//   is refused by the kit, and the game goes on;
 // - the first screen: nothing but the title's files before the first
 //   frame, within the byte budget, and the game never held up for a file
 //   before it.
@@ -86,16 +88,22 @@ async function openPage(browser, url, size) {
 
 // Resolves once `check(state)` holds for the page's state; throws with
 // the last state if it does not within Patience.
+// Looks every 50 ms; a page loading again (Try again) is looked at anew.
 async function until(page, what, check) {
   const end = Date.now() + Patience;
   let state;
   for (;;) {
-    state = await page.evaluate(pageState);
-    if (check(state))
-      return state;
+    try {
+      state = await page.evaluate(pageState);
+      if (check(state))
+        return state;
+    } catch (error) {
+      if (!/context was destroyed|navigat/i.test(error.message))
+        throw error;
+    }
     if (Date.now() > end)
       throw new Error(`${what}: waited ${Patience / 1000} s; the page shows ${JSON.stringify(state)}`);
-    await page.waitForFunction(() => true, { polling: 50 });  // a turn of the page between looks
+    await new Promise((later) => setTimeout(later, 50));
   }
 }
 
@@ -106,6 +114,11 @@ async function untilServer(what, check) {
       throw new Error(`${what}: waited ${Patience / 1000} s`);
     await new Promise((later) => setTimeout(later, 20));
   }
+}
+
+async function untilConsole(page, what, pattern) {
+  await untilServer(`${what}; the console: ${page.consoleLines.join(" | ")}`,
+                    () => page.consoleLines.some((l) => pattern.test(l)));
 }
 
 async function shoot(page, name) {
@@ -205,6 +218,25 @@ try {
     });
   }
 
+  await check("the game stopping after its first frame: the player told, Try again", async () => {
+    server.faults.clear();
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      await until(page, "no first frame", (s) => s.frames > 0);
+      // What the runtime does when the game's code fails.
+      await page.evaluate(() => setTimeout(() => abort("made to stop by the test"), 0));
+      const state = await until(page, "no message", (s) => s.heading !== "");
+      assert.equal(state.heading, "LANEWARDEN has stopped.");
+      assert.equal(state.retry, "Try again");
+      assert.ok(state.fits, "the message runs off the page, or is hidden");
+      assert.ok(page.consoleLines.some((l) => /^lanewarden: stopped: .*made to stop by the test/.test(l)),
+                "no detail on the console");
+      await shoot(page, "stopped-desktop");
+    } finally {
+      await page.close();
+    }
+  });
+
   await check("later files cut off mid-body: each tried again while the title plays on", async () => {
     server.faults.clear();
     server.asked.clear();
@@ -287,6 +319,28 @@ try {
       await shoot(page, "notice-desktop");
       await page.setViewport({ deviceScaleFactor: 1, width: Phone.width, height: Phone.height });
       await shoot(page, "notice-phone");
+    } finally {
+      await page.close();
+    }
+  });
+  server.faults.clear();
+
+  await check("a picture that comes at another size than the index gave: not drawn, said, the game goes on", async () => {
+    server.faults.clear();
+    const index = JSON.parse(fs.readFileSync(path.join(dist, "lanewarden-files.json"), "utf8"));
+    const entry = index.later.find((f) => f.path === "img/PlayerMode1.png");
+    entry.width += 1;
+    server.faults.set("/lanewarden-files.json", { bytes: Buffer.from(JSON.stringify(index)) });
+    const page = await openPage(browser, `${server.url}/`, Desktop);
+    try {
+      await until(page, "no first frame", (s) => s.frames > 0);
+      await page.keyboard.down("Enter");
+      await untilConsole(page, "the kit did not refuse the picture",
+                         new RegExp(`picture "img/PlayerMode1\\.png".* not loaded: it came as ${entry.width - 1} x ${entry.height}, ` +
+                                    `not the ${entry.width} x ${entry.height} of the build's index`));
+      await page.keyboard.up("Enter");
+      const now = await page.evaluate(pageState);
+      await until(page, "the game did not go on", (s) => !s.shown && s.frames > now.frames);
     } finally {
       await page.close();
     }

@@ -159,7 +159,8 @@ void TakeArrivals()
             SdlDecodeLater(*next, file, std::move(checked.bytes),
                            sdlKit.started && sdlKit.draw == &sdlCpuBackend);
         else
-            std::fprintf(stderr, "lanewarden: %s\n", PictureNotLoaded(picture.path, file, checked.error).c_str());
+            std::fprintf(stderr, "lanewarden: %s\n",
+                         PictureNotLoaded(picture.path, file, checked.error).c_str());
         next = toCome.erase(next);
     }
 }
@@ -172,7 +173,8 @@ std::vector<Draw> held;
 
 void DrawOrHold(const Draw& draw)
 {
-    if (held.empty() && (draw.kind == Draw::Box || (!Coming(draw.picture) && !SdlDecodePending(draw.picture))))
+    if (held.empty() &&
+        (draw.kind == Draw::Box || (!Coming(draw.picture) && !SdlDecodePending(draw.picture))))
         DrawNow(draw);
     else
         held.push_back(draw);
@@ -268,7 +270,8 @@ ImageHandle LoadImage(const char* path)
             std::vector<unsigned char> bytes;
             sdlKit.pictures.push_back(Open(given, &file, &bytes));
             if (!bytes.empty())
-                SdlDecodeLater(index, file, std::move(bytes), sdlKit.started && sdlKit.draw == &sdlCpuBackend);
+                SdlDecodeLater(index, file, std::move(bytes),
+                               sdlKit.started && sdlKit.draw == &sdlCpuBackend);
         }
         sdlKit.pictureByPath.emplace(given, index);
     }

@@ -281,7 +281,8 @@ void LoadIfCome(Sound& one, const char* kind, Load load)
         return;
     one.toCome = false;
     if (state == SdlFileState::GivenUp)
-        Say(SoundLine(kind, one.path, Resolve(one.path), "cannot be loaded: it never came from the web server"));
+        Say(SoundLine(kind, one.path, Resolve(one.path),
+                      "cannot be loaded: it never came from the web server"));
     else
         load(one);
 }
@@ -355,7 +356,8 @@ int OpenAndLoad(void*)
             opening.chunks[i] = LoadEffect(opening.effectFiles[i], opening.effectNames[i]);
     for (size_t i = 0; opening.open && i < opening.musicFiles.size(); i++)
         if (!opening.musicFiles[i].empty())
-            opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i], &opening.musicBytes[i]);
+            opening.music[i] = OpenMusic(opening.musicFiles[i], opening.musicNames[i],
+                                         &opening.musicBytes[i]);
     opening.done.store(true, std::memory_order_release);
     return 0;
 }
