@@ -5,8 +5,10 @@
 # WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver in a
 # virtual X server of its own; then by touch in Chromium
 # (tests/web/touch.mjs); then second visits, offline play, updates and the
-# zip for publishing in Chromium (tests/web/offline.mjs). CI runs it after
-# the desktop suite.
+# zip for publishing in Chromium (tests/web/offline.mjs); then its loading
+# in Chromium with the server failing on purpose, and the bytes of its
+# first screen against their budget (tests/web/loading.mjs). CI runs it
+# after the desktop suite.
 #
 #   scripts/test-web.sh [--runs N] [--engines LIST] [--bench]
 #
@@ -38,6 +40,7 @@ scripts/build-web.sh
 node tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 node tests/web/touch.mjs --runs "$runs"
 node tests/web/offline.mjs --runs "$runs"
+node tests/web/loading.mjs
 if $bench; then
   cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
   node tests/web/bench.mjs
