@@ -15,7 +15,10 @@
 //   WebGL for comparison (one window).
 //
 //   node tests/web/bench.mjs [--links N] [--loads N] [--windows N] [--no-gpu]
-//                            [--first-screen-only]
+//                            [--first-screen-only] [--build DIR]
+//
+// --build: the browser build's folder (build-web), e.g. another clone's to
+// compare with.
 import path from "node:path";
 import os from "node:os";
 import { fileURLToPath } from "node:url";
@@ -25,8 +28,8 @@ import { firstScreen } from "./first-screen.mjs";
 import { SlowLink } from "./network.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const build = path.resolve(here, "../../build-web");
 const args = process.argv.slice(2);
+const build = path.resolve(args.includes("--build") ? args[args.indexOf("--build") + 1] : path.join(here, "../../build-web"));
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 ? Number(args[i + 1]) : fallback;

@@ -18,9 +18,10 @@
 //   before it.
 // Every wait is for what it checks, never for a fixed time.
 //
-//   node tests/web/loading.mjs [--dist DIR] [--shots DIR]
+//   node tests/web/loading.mjs [--dist DIR] [--shots DIR] [--only TEXT]
 //
-// --shots keeps a screenshot of each message at desktop and phone sizes.
+// --shots keeps a screenshot of each message at desktop and phone sizes;
+// --only runs the checks whose names hold TEXT.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -38,6 +39,7 @@ const option = (name, fallback) => {
 };
 const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const shots = option("--shots", "");
+const only = option("--only", "");
 const Patience = 60000;
 // Bytes fetched before the first title frame, headers included. The goal,
 // the first frame within 2 s at 10 Mbit/s and 100 ms round trip from a
@@ -146,9 +148,13 @@ async function faultyServer() {
   return server;
 }
 
-const laterFiles = JSON.parse(fs.readFileSync(path.join(dist, "lanewarden-files.json"), "utf8")).later.map((f) => `/${f.path}`);
+// The files after the first frame, as the build's index lists them.
+const indexFile = path.join(dist, "lanewarden-files.json");
+const laterFiles = fs.existsSync(indexFile) ? JSON.parse(fs.readFileSync(indexFile, "utf8")).later.map((f) => `/${f.path}`) : [];
 const failures = [];
 async function check(name, run) {
+  if (only && !name.includes(only))
+    return;
   try {
     await run();
     console.log(`ok: ${name}`);
@@ -246,6 +252,7 @@ try {
     server.asked.clear();
     for (const file of laterFiles)
       server.faults.set(file, (nth) => (nth === 1 ? "dropped" : null));
+    assert.ok(laterFiles.length > 0, "the build lists no files after the first frame");
     const page = await openPage(browser, `${server.url}/`, Desktop);
     try {
       const first = await until(page, "no first frame", (s) => s.frames > 0);
@@ -331,7 +338,7 @@ try {
 
   await check("a picture that comes at another size than the index gave: not drawn, said, the game goes on", async () => {
     server.faults.clear();
-    const index = JSON.parse(fs.readFileSync(path.join(dist, "lanewarden-files.json"), "utf8"));
+    const index = JSON.parse(fs.readFileSync(indexFile, "utf8"));
     const entry = index.later.find((f) => f.path === "img/PlayerMode1.png");
     entry.width += 1;
     server.faults.set("/lanewarden-files.json", { bytes: Buffer.from(JSON.stringify(index)) });
