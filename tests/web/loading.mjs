@@ -59,9 +59,11 @@ if (shots)
 
 // What the page shows of its loading.
 const pageState = () => {
+  // (A page without some of these, an older one, reads as not showing them.)
+  const none = { hidden: true, classList: { contains: () => false }, textContent: "" };
   const loading = document.getElementById("loading"), status = document.getElementById("status");
-  const retry = document.getElementById("retry"), bar = document.getElementById("bar");
-  const notice = document.getElementById("notice");
+  const retry = document.getElementById("retry") || none, bar = document.getElementById("bar");
+  const notice = document.getElementById("notice") || none;
   const box = status.getBoundingClientRect();
   return {
     shown: !loading.hidden,
