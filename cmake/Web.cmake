@@ -53,13 +53,15 @@ endif()
 file(GLOB web_picture_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*.png")
 file(GLOB web_sounds CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/sound/*")
 set(web_squeezed_dir "${CMAKE_BINARY_DIR}/squeezed")
+set(LANEWARDEN_WEB_PICTURE_CACHE "" CACHE PATH
+  "Where packed pictures are kept between builds (scripts/build-web.sh: in the dependency folder)")
 set(web_squeezed "")
 foreach(source ${web_picture_sources})
   get_filename_component(name "${source}" NAME)
   add_custom_command(OUTPUT "${web_squeezed_dir}/${name}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${web_squeezed_dir}"
     COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs" "${ZOPFLIPNG}" "${source}"
-      "${web_squeezed_dir}/${name}"
+      "${web_squeezed_dir}/${name}" "${LANEWARDEN_WEB_PICTURE_CACHE}"
     DEPENDS "${source}" "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs"
     COMMENT "Packing ${name} for the browser" VERBATIM)
   list(APPEND web_squeezed "${web_squeezed_dir}/${name}")

@@ -89,7 +89,7 @@ build_library SDL2_image libsdl2-image-dev SDL2
 build_library SDL2_mixer libsdl2-mixer-dev SDL2
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF \
-  -DLANEWARDEN_WEB_FLAGS="$web_flags" \
+  -DLANEWARDEN_WEB_FLAGS="$web_flags" -DLANEWARDEN_WEB_PICTURE_CACHE="$deps/pictures" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH >/dev/null
 cmake --build build-web -j"$jobs"
 

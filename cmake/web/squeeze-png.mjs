@@ -5,15 +5,28 @@
 // copy that differs in a single pixel fails the build. (Its colour type may
 // change, e.g. to a palette, which every decoder the game uses reads.)
 //
-//   node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png
+//   node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]
+//
+// zopflipng takes minutes over all the pictures, so a checked copy is kept
+// in CACHE (a folder outside the clone), named by the hashes of the source
+// and of zopflipng itself, and a later build with the same two reuses it.
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
+import path from "node:path";
 import zlib from "node:zlib";
 
-const [zopflipng, source, out] = process.argv.slice(2);
+const [zopflipng, source, out, cache] = process.argv.slice(2);
 if (!zopflipng || !source || !out) {
-  console.error("usage: node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png");
+  console.error("usage: node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]");
   process.exit(2);
+}
+const hash = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 16);
+const kept = cache &&
+  path.join(cache, `${hash(fs.readFileSync(source))}-${hash(fs.readFileSync(zopflipng))}.png`);
+if (kept && fs.existsSync(kept)) {
+  fs.copyFileSync(kept, out);
+  process.exit(0);
 }
 
 // Every non-interlaced PNG (all colour types and bit depths, with a
@@ -128,5 +141,10 @@ if (!same) {
   fs.rmSync(squeezed, { force: true });
   console.error(`squeeze-png: zopflipng changed the pixels of ${source}; not used`);
   process.exit(1);
+}
+if (kept) {
+  fs.mkdirSync(cache, { recursive: true });
+  fs.copyFileSync(squeezed, `${kept}.${process.pid}`);
+  fs.renameSync(`${kept}.${process.pid}`, kept);
 }
 fs.renameSync(squeezed, out);
