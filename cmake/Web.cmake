@@ -16,18 +16,39 @@ separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
 set_target_properties(lanewarden_headless lanewarden-replay lanewarden_test_support
   PROPERTIES EXCLUDE_FROM_ALL ON)
 
-foreach(target lanewarden_logic lanewarden_sdlkit lanewarden)
+foreach(target lanewarden_logic lanewarden_files lanewarden_picture lanewarden_sdlkit lanewarden
+    lanewarden_headless lanewarden-replay)
   target_compile_options(${target} PRIVATE ${web_flags})
 endforeach()
 
+# The replay tool for node (scripts/test-web.sh): the game's logic as the
+# page runs it, compiled alike, checked against the native tool's frames.
+# Its files are the machine's own (NODERAWFS), not a virtual file system.
+# The module is inside the script (SINGLE_FILE): this Emscripten would
+# fetch() a separate one, which node has but only for URLs.
+target_link_options(lanewarden-replay PRIVATE ${web_flags}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
+set_target_properties(lanewarden-replay PROPERTIES SUFFIX ".js")
+
 # The game's loop runs as it is: ASYNCIFY unwinds and resumes it around
-# every wait. Only functions that can reach a wait are rewritten for that;
-# the drawing loops call nothing and run at full speed. Calls through
-# function pointers count as able to wait: the kit's ways of drawing are
-# called that way, and so is SDL's video driver, which could yield.
+# every wait. Only functions that reach a wait by direct calls are rewritten
+# for that (a rewritten function is bigger and slower); calls through
+# function pointers are taken not to wait. The kit makes every wait a
+# direct call, and SDL's own yields to the page (in its swap, its window
+# surface update and SDL_Delay) are switched off by the kit
+# (SDL_HINT_EMSCRIPTEN_ASYNCIFY), so those never wait. check-waits.mjs
+# fails the link if a function that can wait is ever called through a
+# pointer or from JavaScript, so this never goes quietly wrong.
+set(web_waits WaitForDisplayTick)
+set(web_never_wait SDL_Delay Emscripten_GLES_SwapWindow Emscripten_UpdateWindowFramebuffer)
+list(JOIN web_waits "','" web_waits_quoted)
+list(JOIN web_never_wait "','" web_never_wait_quoted)
 set(web_link_options
   ${web_flags}
-  -sASYNCIFY "-sASYNCIFY_IMPORTS=['WaitForDisplayTick']"
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['${web_waits_quoted}']" -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_REMOVE=['${web_never_wait_quoted}']"
+  # The functions' names, for the check (moved out of dist/ after the link).
+  --emit-symbol-map
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1
@@ -37,6 +58,7 @@ set(web_link_options
   "-sEXPORTED_RUNTIME_METHODS=['ENV','FS','addRunDependency','removeRunDependency']"
   # Emscripten's helpers that SDL's audio calls from inline JavaScript.
   "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
+  "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/no-sleep.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
   # The page's touch controls call the kit (src/platform/sdl/web/SdlWebTouch.cpp)
   # and nothing in the game does: naming one of its functions keeps that
@@ -94,6 +116,20 @@ set(web_dist "${CMAKE_BINARY_DIR}/dist")
 target_link_options(lanewarden PRIVATE ${web_link_options})
 set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}")
 web_files(lanewarden "${web_dist}")
+
+# check_waits(TARGET): after each link, the check above, on the module left
+# in the target's folder; the symbol map goes beside the build's files.
+list(JOIN web_waits "," web_waits_list)
+list(JOIN web_never_wait "," web_never_wait_list)
+function(check_waits target)
+  set(module "$<TARGET_FILE_DIR:${target}>/${target}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E rename "${module}.js.symbols" "${CMAKE_BINARY_DIR}/${target}.js.symbols"
+    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/check-waits.mjs" "${module}.wasm"
+      "${CMAKE_BINARY_DIR}/${target}.js.symbols" "${web_waits_list}" "${web_never_wait_list}"
+    VERBATIM)
+endfunction()
+check_waits(lanewarden)
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
 # The game's page registers the service worker that scripts/build-web.sh
 # writes beside it (scripts/web-offline.mjs); the benchmark's has none.
@@ -118,6 +154,7 @@ target_include_directories(lanewarden-web-bench PRIVATE bench tests)
 target_link_libraries(lanewarden-web-bench PRIVATE lanewarden_logic lanewarden_sdlkit)
 target_compile_options(lanewarden-web-bench PRIVATE ${web_flags})
 target_link_options(lanewarden-web-bench PRIVATE ${web_link_options})
+check_waits(lanewarden-web-bench)
 set(web_bench "${CMAKE_BINARY_DIR}/bench")
 set_target_properties(lanewarden-web-bench PROPERTIES EXCLUDE_FROM_ALL ON SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${web_bench}")
