@@ -95,7 +95,8 @@ if(LANEWARDEN_TESTS)
     "The native lanewarden-replay, to check that the Windows build plays alike")
   if(LANEWARDEN_NATIVE_REPLAY)
     add_test(NAME replay_matches_linux
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/replay_matches.sh
-        ${LANEWARDEN_NATIVE_REPLAY} $<TARGET_FILE:lanewarden-replay> ${CMAKE_CURRENT_SOURCE_DIR}/img)
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/replay_matches.sh
+        --crlf --name Windows ${LANEWARDEN_NATIVE_REPLAY} ${CMAKE_CURRENT_SOURCE_DIR}/img
+        ${CMAKE_CURRENT_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:lanewarden-replay>)
   endif()
 endif()

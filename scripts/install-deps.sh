@@ -27,8 +27,10 @@ for option in "$@"; do
       # The browser test in three engines: Chromium (DevTools protocol),
       # Firefox ESR (WebDriver BiDi), WebKitGTK's MiniBrowser through
       # WebKitWebDriver, which draws into a virtual X server with a small
-      # window manager (so its windows get the keyboard focus).
-      packages+=(chromium firefox-esr webkit2gtk-driver xvfb openbox nodejs) ;;
+      # window manager (so its windows get the keyboard focus). Xlib for
+      # the native replay tool the browser's is checked against (its build
+      # configures the whole desktop project).
+      packages+=(chromium firefox-esr webkit2gtk-driver xvfb openbox nodejs libx11-dev) ;;
     *) echo "usage: $0 [--tests] [--web] [--web-tests]" >&2; exit 2 ;;
   esac
 done

@@ -7,7 +7,9 @@
 # (tests/web/touch.mjs); then second visits, offline play, updates and the
 # zip for publishing in Chromium (tests/web/offline.mjs); then its loading
 # in Chromium with the server failing on purpose, and the bytes of its
-# first screen against their budget (tests/web/loading.mjs). CI runs it
+# first screen against their budget (tests/web/loading.mjs). First, the
+# replay tool built for node as the page's game is built must play 60,000
+# frames exactly as the native one (tests/tools/replay_matches.sh). CI runs it
 # after the desktop suite.
 #
 #   scripts/test-web.sh [--runs N] [--engines LIST] [--bench]
@@ -34,6 +36,13 @@ done
 
 scripts/install-deps.sh --web --web-tests
 scripts/build-web.sh
+# The browser's game logic plays as the desktop's: whole games, byte for
+# byte, with random draws from a file and from the kit's own generator.
+cmake -S . -B build-web/native-replay -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF > /dev/null
+cmake --build build-web/native-replay -j"$(nproc)" --target lanewarden-replay
+cmake --build build-web -j"$(nproc)" --target lanewarden-replay
+bash tests/tools/replay_matches.sh --frames 60000 --both --name browser \
+  build-web/native-replay/lanewarden-replay img node build-web/lanewarden-replay.js
 # puppeteer-core at the version package-lock.json names; it drives the
 # installed Chromium and Firefox and downloads no browser of its own.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)

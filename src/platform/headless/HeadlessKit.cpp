@@ -210,6 +210,15 @@ int RandomUpTo(int n)
     }
     if (n <= 0)
         return 0;
-    uint32_t range = static_cast<uint32_t>(n) + 1;
-    return static_cast<int>(std::uniform_int_distribution<uint32_t>(0, range - 1)(k.generator));
+    // mt19937's numbers are the same in every standard library, but
+    // uniform_int_distribution's mapping of them is not (libc++, which the
+    // browser build uses, differs from libstdc++): this one is the same
+    // everywhere, and as even (draws in the uneven top end are redrawn).
+    const uint32_t range = static_cast<uint32_t>(n) + 1;
+    const uint32_t uneven = (0u - range) % range;  // 2^32 mod range
+    uint32_t v;
+    do
+        v = static_cast<uint32_t>(k.generator());
+    while (v < uneven);
+    return static_cast<int>(v % range);
 }
