@@ -8,12 +8,9 @@
 # every link gets it, however the build was started.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-set(LANEWARDEN_WEB_FLAGS "-Os -msimd128 -flto" CACHE STRING
+set(LANEWARDEN_WEB_FLAGS "-O3 -msimd128 -flto" CACHE STRING
   "Compile and link flags of the browser build, the same as its libraries'")
-set(LANEWARDEN_WEB_FAST_FLAGS "-O3" CACHE STRING
-  "Added to the browser build's flags where speed matters more than size")
 separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
-separate_arguments(web_fast_flags UNIX_COMMAND "${LANEWARDEN_WEB_FAST_FLAGS}")
 
 # Desktop tools that do not belong on a web page.
 set_target_properties(lanewarden_headless lanewarden-replay lanewarden_test_support
@@ -23,10 +20,6 @@ foreach(target lanewarden_logic lanewarden_files lanewarden_picture lanewarden_s
     lanewarden_headless lanewarden-replay)
   target_compile_options(${target} PRIVATE ${web_flags})
 endforeach()
-# The code that runs for every pixel of a frame: the kit's own drawing on
-# the CPU and the frame's hand-over to the canvas.
-set_source_files_properties(src/platform/sdl/SdlCpuDraw.cpp src/platform/sdl/SdlCpuBackend.cpp
-  src/platform/sdl/web/SdlWeb.cpp PROPERTIES COMPILE_OPTIONS "${web_fast_flags}")
 
 # The replay tool for node (scripts/test-web.sh): the game's logic as the
 # page runs it, compiled alike, checked against the native tool's frames.

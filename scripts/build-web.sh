@@ -44,13 +44,9 @@ mkdir -p "$prefix" "$deps/stamps" "$deps/sources" "$deps/build"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 unset PKG_CONFIG_PATH
 
-# Every library and the game are compiled alike: small code, WebAssembly
-# SIMD, link-time optimisation across the libraries and the game; what runs
-# for every pixel or sample (the kit's drawing on the CPU, SDL's blits and
-# mixing, the PNG and Vorbis decoders) adds web_fast_flags, named by the
-# recipes and cmake/Web.cmake. Both are in every library's stamp.
-web_flags="-Os -msimd128 -flto"
-web_fast_flags="-O3"
+# Every library and the game are compiled alike: fast code, WebAssembly SIMD,
+# link-time optimisation across the libraries and the game.
+web_flags="-O3 -msimd128 -flto"
 
 # build_library NAME DEV_PACKAGE [NAME_IT_NEEDS...]
 # Builds the library from the Debian source of DEV_PACKAGE, at the version
@@ -63,7 +59,7 @@ build_library() {
   local version recipe key stamp
   version=$(dpkg-query -W -f='${source:Version}' "$package")
   recipe=$repo/cmake/web/deps/$name
-  key=$(cat "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags" "$web_fast_flags") | sha256sum | cut -c1-12)
+  key=$(cat "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags") | sha256sum | cut -c1-12)
   stamp=$deps/stamps/$name-$version-emcc-$emcc_version-$key
   local fresh=true needed
   [[ -f $stamp ]] || fresh=false
@@ -80,7 +76,7 @@ build_library() {
   source=$(scripts/get-debian-source.sh "$package" "$deps/sources")
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$recipe" -B "$deps/build/$name" -DSOURCE_DIR="$source" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$web_flags -DNDEBUG" -DFAST_FLAGS="$web_fast_flags" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$web_flags -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/build/$name" -j"$jobs"
   cmake --install "$deps/build/$name" >/dev/null
@@ -92,13 +88,8 @@ build_library SDL2 libsdl2-dev
 build_library SDL2_image libsdl2-image-dev SDL2
 build_library SDL2_mixer libsdl2-mixer-dev SDL2
 
-# The libraries are looked up afresh each time (-U): the cache would keep
-# the paths found first, in another dependency folder or a prefix since
-# rebuilt elsewhere.
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF \
-  -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' \
-  -DLANEWARDEN_WEB_FLAGS="$web_flags" -DLANEWARDEN_WEB_FAST_FLAGS="$web_fast_flags" \
-  -DLANEWARDEN_WEB_PICTURE_CACHE="$deps/pictures" \
+  -DLANEWARDEN_WEB_FLAGS="$web_flags" -DLANEWARDEN_WEB_PICTURE_CACHE="$deps/pictures" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH >/dev/null
 cmake --build build-web -j"$jobs"
 
