@@ -88,7 +88,11 @@ build_library SDL2 libsdl2-dev
 build_library SDL2_image libsdl2-image-dev SDL2
 build_library SDL2_mixer libsdl2-mixer-dev SDL2
 
+# The libraries are looked up afresh each time (-U): the cache would keep
+# the paths found first, in another dependency folder or a prefix since
+# rebuilt elsewhere.
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF \
+  -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' \
   -DLANEWARDEN_WEB_FLAGS="$web_flags" -DLANEWARDEN_WEB_PICTURE_CACHE="$deps/pictures" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH >/dev/null
 cmake --build build-web -j"$jobs"
