@@ -96,6 +96,13 @@ function secondBuild(from, to, mark) {
   fs.cpSync(from, to, { recursive: true });
   for (const name of ["index.html", "lanewarden.js", "lanewarden.wasm", "touch.js"])
     change(path.join(to, name), mark);
+  // The build's index gives the code's sizes, which the page checks its
+  // downloads against: a build writes it with the code.
+  const indexFile = path.join(to, "lanewarden-files.json");
+  const index = JSON.parse(fs.readFileSync(indexFile, "utf8"));
+  for (const part of [index.script, index.wasm])
+    part.bytes = fs.statSync(path.join(to, part.path)).size;
+  fs.writeFileSync(indexFile, JSON.stringify(index, null, 1));
   return writeWorker(to);
 }
 
@@ -170,6 +177,10 @@ async function openTab(browser, { record = false } = {}) {
   if (record) {
     await tab.session.send("Network.enable", { maxResourceBufferSize: 64e6, maxTotalBufferSize: 256e6 });
     tab.session.on("Network.responseReceived", (e) => {
+      // The page runs its script from bytes it fetched (a blob: address):
+      // only what crossed the network or the worker is a file of a build.
+      if (!/^https?:/.test(e.response.url))
+        return;
       tab.pending.set(e.requestId, { url: e.response.url, status: e.response.status, fromWorker: e.response.fromServiceWorker });
     });
     tab.session.on("Network.loadingFinished", (e) => {
@@ -288,7 +299,7 @@ async function untilVersions(tab, what, ok) {
   let timer;
   try {
     return await new Promise((done, fail) => {
-      timer = setTimeout(() => fail(new Error(`${what} (waited ${Patience / 1000} s)`)), Patience);
+      timer = setTimeout(() => fail(new Error(`${what} (waited ${Patience / 1000} s; versions ${JSON.stringify([...tab.versions])})`)), Patience);
       tab.versionSeen = () => {
         const value = ok(tab.versions);
         if (value)
@@ -469,7 +480,7 @@ async function notLocal(temp, notes) {
         await play(tab);
       const context = await tab.page.evaluate(() => ({ secure: isSecureContext, worker: "serviceWorker" in navigator }));
       assert.deepEqual(context, { secure: false, worker: false });
-      for (const name of ["/", "/lanewarden.js", "/lanewarden.wasm", "/lanewarden.data"])
+      for (const name of ["/", "/lanewarden.js", "/lanewarden.wasm", "/lanewarden-title.data"])
         assert.ok(server.log.some((r) => r.name === name && r.outcome === "200"), `visit ${visit}: ${name} not fetched`);
       assert.deepEqual(tab.problems, [], `visit ${visit} reported problems`);
       await tab.page.close();
