@@ -83,9 +83,15 @@ const pageState = () => {
   };
 };
 
-// A page of its own, its console kept.
+// A page of its own, its console kept. The page finds no service worker (as
+// over plain http on the Internet): these checks are of the network, and a
+// worker kept by an earlier check would answer for the server's faults
+// (tests/web/offline.mjs tests the worker).
 async function openPage(browser, url, size) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    delete Navigator.prototype.serviceWorker;
+  });
   page.consoleLines = [];
   page.on("console", (m) => page.consoleLines.push(m.text()));
   page.on("pageerror", (e) => page.consoleLines.push(`page error: ${e.message}`));

@@ -54,6 +54,11 @@ const runs = Number(option("--runs", "1"));
 const loads = Number(option("--loads", "5"));
 const only = option("--checks", "offline,plain,zip").split(",");
 const Patience = 60000;
+// Chromium now and then begins a returning visit's check for a new worker a
+// minute late (the page registers only once its files have all come, and
+// the register call waits behind that check): still during that visit, so
+// still in time for the next.
+const WorkerPatience = 180000;
 
 const img = (name) => path.join(repo, "img", name);
 const pictures = { title: loadPicture(img("Title.png")), ship: loadPicture(img("PlayerMode1.png")) };
@@ -299,7 +304,7 @@ async function untilVersions(tab, what, ok) {
   let timer;
   try {
     return await new Promise((done, fail) => {
-      timer = setTimeout(() => fail(new Error(`${what} (waited ${Patience / 1000} s; versions ${JSON.stringify([...tab.versions])})`)), Patience);
+      timer = setTimeout(() => fail(new Error(`${what} (waited ${WorkerPatience / 1000} s; versions ${JSON.stringify([...tab.versions])})`)), WorkerPatience);
       tab.versionSeen = () => {
         const value = ok(tab.versions);
         if (value)
