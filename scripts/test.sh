@@ -2,9 +2,14 @@
 # Installs what is missing, builds LANEWARDEN with its tests (warnings are
 # errors) and runs them all, then the style and static checks
 # (scripts/check.sh). Window tests run under a virtual X server when there
-# is no display. Fails if any test or check fails; both always run.
+# is no display. Fails if any test or check fails, or if the run left the
+# tree changed; all always run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Tests write only into temporary folders: whatever the suite adds to or
+# changes in the tree is a fault (on a clean clone, as in CI, the tree must
+# be clean afterwards; local edits made before the run are left out).
+tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 scripts/install-deps.sh --tests
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_TESTS=ON -DLANEWARDEN_WERROR=ON
 cmake --build build-tests -j"$(nproc)"
@@ -22,4 +27,10 @@ else
   ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
 fi
 scripts/check.sh build-tests || status=1
+tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
+if [[ "$tree_after" != "$tree_before" ]]; then
+  echo "$0: the tests changed the tree (git status --porcelain):" >&2
+  diff <(echo "$tree_before") <(echo "$tree_after") | sed -n 's/^> /  /p' >&2 || true
+  status=1
+fi
 exit "$status"
