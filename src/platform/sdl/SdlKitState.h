@@ -219,6 +219,11 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+// Before SDL's audio starts: which of its drivers it may try (one the
+// player named is left alone). Around SDL's audio start and the device's
+// opening: a driver's own complaints hushed, the kit saying one line.
+void SdlChooseAudioDrivers();
+void SdlHushAudioDriver(bool hush);
 // Files that come after the first frame: the browser's page fetches the
 // pictures and sounds the title does not show while the game runs. On
 // desktops every file is there from the start. `path` is as the game gives
