@@ -296,6 +296,12 @@ struct ScreenCase {
     bool renderer;  // SDL's renderer (OpenGL), else the kit's CPU drawing
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.name << (c.windowManager ? " under openbox" : " with no window manager")
+         << (c.renderer ? ", SDL's renderer" : ", CPU drawing");
+}
+
 class ScreenTest : public WindowManagerTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
     ScreenTest()
@@ -451,7 +457,8 @@ TEST_P(FastTogglesTest, TheStateMatchesTheCount)
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, FastTogglesTest, ::testing::Values(1, 2, 7, 20));
+INSTANTIATE_TEST_SUITE_P(Presses, FastTogglesTest, ::testing::Values(1, 2, 7, 20),
+                         [](const auto& info) { return std::to_string(info.param) + "Presses"; });
 
 // Closing through the window manager, as the player does: its key for it
 // or a request from a task bar, windowed or fullscreen.
@@ -460,6 +467,11 @@ struct CloseCase {
     bool fullscreen;
     bool byKey;  // Alt+F4, else _NET_CLOSE_WINDOW
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CloseTest : public WindowManagerTest, public ::testing::WithParamInterface<CloseCase> {};
 
