@@ -3,7 +3,8 @@
 //   lanewarden-bench [--frames N] [--startup-runs N] [--headless-seconds S]
 //                    [--breakdown]
 //
-// Prints one table:
+// Prints one table, in Markdown (docs/benchmarks.md pastes it as it is),
+// each figure beside its target, ", missed" where it misses it:
 // - headless speed: whole games through the headless kit, frames per second
 //   (lanewarden-bench-headless, run as a child: the two kits cannot share
 //   one program);
@@ -41,6 +42,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -220,12 +222,55 @@ std::vector<Part> BreakDown(const GameRecords& field, int count, bool ended)
 
 // --- the table ---
 
+// Every target once: the table shows it and the check holds the figure to
+// it. A figure meets its target when it lies in [low, high].
+struct Target {
+    const char* shown;
+    double low, high;
+};
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+constexpr Target NoTarget{"—", -Unbounded, Unbounded};
+constexpr Target HeadlessSpeed{"≥ 500,000 fps", 500000.0, Unbounded};
+constexpr Target StartUpRatio{"≤ 1.5 ×", -Unbounded, 1.5};
+constexpr Target SoundStartDelay{"≤ 20 ms", -Unbounded, 20.0};
+constexpr Target FrameMedian{"≤ 4.2 ms", -Unbounded, 4.2};  // a quarter of 1/60 s
+constexpr Target FrameP99{"≤ 12 ms", -Unbounded, 12.0};
+constexpr Target MixingFrameMedian{"≤ 8.3 ms", -Unbounded, 8.3};
+constexpr Target MixingAdds{"≤ 0.3 ms", -Unbounded, 0.3};
+constexpr Target MixingCpu{"≤ 0.3 ms", -Unbounded, 0.3};
+constexpr Target PacedRate{"60.0 ± 0.3 fps", 59.7, 60.3};
+constexpr Target PacingStray{"≤ 2 ms", -Unbounded, 2.0};
+
 struct Row {
     std::string what;
     std::string measured;
-    std::string target;
+    const Target* target;
     bool ok;
 };
+
+// A row for a measured figure, checked against its target.
+Row Measured(std::string what, std::string measured, double value, const Target& target)
+{
+    return {std::move(what), std::move(measured), &target, value >= target.low && value <= target.high};
+}
+
+// A row for a figure that could not be measured.
+Row NotMeasured(std::string what, const Target& target)
+{
+    return {std::move(what), "-", &target, &target == &NoTarget};
+}
+
+// A cell of a Markdown table: its own bars escaped.
+std::string Cell(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '|')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
 
 std::string Format(const char* format, double value)
 {
@@ -516,11 +561,11 @@ int main(int argc, char** argv)
     // 1. Headless.
     const Headless headless = MeasureHeadless(headlessSeconds);
     if (headless.ok)
-        rows.push_back({"headless: whole games (" + std::to_string(headless.games) + " games, " +
-                            Thousands(static_cast<double>(headless.frames)) + " frames)",
-                        Thousands(headless.fps) + " fps", ">= 500,000 fps", headless.fps >= 500000});
+        rows.push_back(Measured("headless: whole games (" + std::to_string(headless.games) + " games, " +
+                                    Thousands(static_cast<double>(headless.frames)) + " frames)",
+                                Thousands(headless.fps) + " fps", headless.fps, HeadlessSpeed));
     else
-        rows.push_back({"headless: " + headless.error, "-", ">= 500,000 fps", false});
+        rows.push_back(NotMeasured("headless: " + headless.error, HeadlessSpeed));
 
     // 2. Start-up, before this process opens a window of its own: the game
     // with sound, without, and the floor in turns, each going first in turn,
@@ -542,22 +587,22 @@ int main(int argc, char** argv)
     if (!floors.empty())
         rows.push_back({"start-up floor: a bare SDL window shown, median of " +
                             std::to_string(floors.size()) + " (" + range(floors) + ")",
-                        Format("%.0f ms", Median(floors)), "-", true});
+                        Format("%.0f ms", Median(floors)), &NoTarget, true});
     if (!startups.empty())
         rows.push_back({"start-up: spawn to first title frame, median of " + std::to_string(startups.size()) +
                             " (" + range(startups) + ")",
-                        Format("%.0f ms", Median(startups)), "-", true});
+                        Format("%.0f ms", Median(startups)), &NoTarget, true});
     if (!startups.empty() && !floors.empty()) {
         const double ratio = Median(startups) / Median(floors);
-        rows.push_back({"start-up: first title frame / floor, medians", Format("%.2f ×", ratio), "<= 1.5 ×",
-                        ratio <= 1.5});
+        rows.push_back(Measured("start-up: first title frame / floor, medians", Format("%.2f ×", ratio),
+                                ratio, StartUpRatio));
     } else {
-        rows.push_back({"start-up: " + startupError, "-", "<= 1.5 ×", false});
+        rows.push_back(NotMeasured("start-up: " + startupError, StartUpRatio));
     }
     if (!startups.empty() && !silentStartups.empty()) {
         const double delay = Median(startups) - Median(silentStartups);
-        rows.push_back({"start-up: first title frame with sound minus without, medians",
-                        Format("%+.0f ms", delay), "<= 20 ms", delay <= 20.0});
+        rows.push_back(Measured("start-up: first title frame with sound minus without, medians",
+                                Format("%+.0f ms", delay), delay, SoundStartDelay));
     }
 
     // 3. Frame cost in the real SDL kit, pacing off, sound mixed for real:
@@ -596,16 +641,15 @@ int main(int argc, char** argv)
     }
 
     const std::string where = "1920x1080, " + renderer + ", pacing off";
-    rows.push_back({"play frame, everything on screen (" + where + "): median",
-                    Format("%.2f ms", Median(playMs)), "<= 4.2 ms", Median(playMs) <= 4.2});
-    rows.push_back({"play frame, everything on screen: 99th percentile",
-                    Format("%.2f ms", Percentile(playMs, 0.99)), "<= 12 ms",
-                    Percentile(playMs, 0.99) <= 12.0});
-    rows.push_back({"result over the frozen field (" + where + "): median",
-                    Format("%.2f ms", Median(resultMs)), "<= 4.2 ms", Median(resultMs) <= 4.2});
-    rows.push_back({"result over the frozen field: 99th percentile",
-                    Format("%.2f ms", Percentile(resultMs, 0.99)), "<= 12 ms",
-                    Percentile(resultMs, 0.99) <= 12.0});
+    rows.push_back(Measured("play frame, everything on screen (" + where + "): median",
+                            Format("%.2f ms", Median(playMs)), Median(playMs), FrameMedian));
+    rows.push_back(Measured("play frame, everything on screen: 99th percentile",
+                            Format("%.2f ms", Percentile(playMs, 0.99)), Percentile(playMs, 0.99), FrameP99));
+    rows.push_back(Measured("result over the frozen field (" + where + "): median",
+                            Format("%.2f ms", Median(resultMs)), Median(resultMs), FrameMedian));
+    rows.push_back(Measured("result over the frozen field: 99th percentile",
+                            Format("%.2f ms", Percentile(resultMs, 0.99)), Percentile(resultMs, 0.99),
+                            FrameP99));
 
     // The same frames fullscreen on larger screens, where each frame is
     // scaled up to the screen (on the CPU, by the kit).
@@ -613,31 +657,31 @@ int main(int argc, char** argv)
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         const Fullscreen f = MeasureFullscreen(w, h, frames);
         if (!f.ok) {
-            rows.push_back({"fullscreen " + size + ": " + f.error, "-", "<= 4.2 ms", false});
+            rows.push_back(NotMeasured("fullscreen " + size + ": " + f.error, FrameMedian));
             continue;
         }
         const std::string at = "fullscreen " + size + ", " + f.renderer;
         rows.push_back(
-            {"play frame (" + at + "): median", Format("%.2f ms", f.play), "<= 4.2 ms", f.play <= 4.2});
-        rows.push_back({"play frame (" + at + "): 99th percentile", Format("%.2f ms", f.play99), "<= 12 ms",
-                        f.play99 <= 12.0});
-        rows.push_back(
-            {"result frame (" + at + "): median", Format("%.2f ms", f.result), "<= 4.2 ms", f.result <= 4.2});
-        rows.push_back({"result frame (" + at + "): 99th percentile", Format("%.2f ms", f.result99),
-                        "<= 12 ms", f.result99 <= 12.0});
+            Measured("play frame (" + at + "): median", Format("%.2f ms", f.play), f.play, FrameMedian));
+        rows.push_back(Measured("play frame (" + at + "): 99th percentile", Format("%.2f ms", f.play99),
+                                f.play99, FrameP99));
+        rows.push_back(Measured("result frame (" + at + "): median", Format("%.2f ms", f.result), f.result,
+                                FrameMedian));
+        rows.push_back(Measured("result frame (" + at + "): 99th percentile", Format("%.2f ms", f.result99),
+                                f.result99, FrameP99));
         rows.push_back({"  of which showing the play frame (" + size + "): median", Format("%.2f ms", f.flip),
-                        "-", true});
+                        &NoTarget, true});
         rows.push_back({"  play frame's CPU time (" + size + "): the game's + the X server's",
-                        Format("%.2f", f.cpu) + Format(" + %.2f ms", f.server), "-", true});
+                        Format("%.2f", f.cpu) + Format(" + %.2f ms", f.server), &NoTarget, true});
     }
 
     const double mixingCost = Median(mixingMs) - Median(silentMs);
-    rows.push_back({"play frame mixing the boss theme and a hail of effects: median",
-                    Format("%.2f ms", Median(mixingMs)), "<= 8.3 ms", Median(mixingMs) <= 8.3});
-    rows.push_back({"play frame: what mixing adds to the median (vs. the mixer paused)",
-                    Format("%+.2f ms", mixingCost), "<= 0.3 ms", mixingCost <= 0.3});
-    rows.push_back({"sound: CPU time mixing takes per frame at 60 frames a second",
-                    Format("%.3f ms", mixingCpu), "<= 0.3 ms", mixingCpu <= 0.3});
+    rows.push_back(Measured("play frame mixing the boss theme and a hail of effects: median",
+                            Format("%.2f ms", Median(mixingMs)), Median(mixingMs), MixingFrameMedian));
+    rows.push_back(Measured("play frame: what mixing adds to the median (vs. the mixer paused)",
+                            Format("%+.2f ms", mixingCost), mixingCost, MixingAdds));
+    rows.push_back(Measured("sound: CPU time mixing takes per frame at 60 frames a second",
+                            Format("%.3f ms", mixingCpu), mixingCpu, MixingCpu));
 
     // 4. Pacing on: the heaviest play frames at the game's own pace.
     SdlKitSetPacing(true);
@@ -649,26 +693,25 @@ int main(int argc, char** argv)
     const double rate = static_cast<double>(frames) /
                         std::chrono::duration<double>(ends.back() - ends.front()).count();
     const double strayP99 = Percentile(strays, 0.99);
-    rows.push_back({"pacing on: frame rate over " + std::to_string(frames) + " frames",
-                    Format("%.2f fps", rate), "60.0 ± 0.3 fps", std::fabs(rate - 60.0) <= 0.3});
-    rows.push_back({"pacing on: 99th percentile of |interval - 1/60 s|", Format("%.2f ms", strayP99),
-                    "<= 2 ms", strayP99 <= 2.0});
+    rows.push_back(Measured("pacing on: frame rate over " + std::to_string(frames) + " frames",
+                            Format("%.2f fps", rate), rate, PacedRate));
+    rows.push_back(Measured("pacing on: 99th percentile of |interval − 1/60 s|", Format("%.2f ms", strayP99),
+                            strayP99, PacingStray));
 
     EndKit();
     StopXvfb(&xvfb);
 
-    size_t width = 0;
+    // The table in Markdown, as docs/benchmarks.md shows it: a new
+    // measurement is pasted there, never retyped.
+    std::printf("\n| figure | measured | target |\n|---|---|---|\n");
     for (const Row& r : rows)
-        width = std::max(width, r.what.size());
-    std::printf("\n%-*s  %14s  %16s\n", static_cast<int>(width), "", "measured", "target");
-    for (const Row& r : rows)
-        std::printf("%-*s  %14s  %16s  %s\n", static_cast<int>(width), r.what.c_str(), r.measured.c_str(),
-                    r.target.c_str(), r.ok ? "ok" : "MISSED");
+        std::printf("| %s | %s | %s%s |\n", Cell(r.what).c_str(), Cell(r.measured).c_str(), r.target->shown,
+                    r.ok ? "" : ", missed");
     if (breakdown) {
-        std::printf("\nwhere the time goes (median ms)      play frame   result frame\n");
+        std::printf("\n| where the time goes (median) | play frame | result frame |\n|---|---|---|\n");
         for (size_t i = 0; i < playParts.size(); i++)
-            std::printf("  %-32s %10.2f %14.2f\n", playParts[i].name, Median(playParts[i].ms),
-                        Median(resultParts[i].ms));
+            std::printf("| %s | %.2f ms | %.2f ms |\n", Cell(playParts[i].name).c_str(),
+                        Median(playParts[i].ms), Median(resultParts[i].ms));
     }
     return 0;
 }

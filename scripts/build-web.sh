@@ -19,6 +19,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+# shellcheck source=scripts/deps-cache.sh
+. scripts/deps-cache.sh
 
 serve=false
 port=8080
@@ -56,18 +58,15 @@ web_flags="-O3 -msimd128 -flto"
 build_library() {
   local name=$1 package=$2
   shift 2
-  local version recipe key stamp
+  local version recipe key stamp name_needed needed=()
   version=$(dpkg-query -W -f='${source:Version}' "$package")
   recipe=$repo/cmake/web/deps/$name
-  key=$(cat "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags") | sha256sum | cut -c1-12)
+  key=$(recipe_key "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags"))
   stamp=$deps/stamps/$name-$version-emcc-$emcc_version-$key
-  local fresh=true needed
-  [[ -f $stamp ]] || fresh=false
-  for needed in "$@"; do
-    # shellcheck disable=SC2012
-    [[ $(ls -t "$deps/stamps/$needed"-* "$stamp" 2>/dev/null | head -1) == "$stamp" ]] || fresh=false
+  for name_needed in "$@"; do
+    needed+=("$deps/stamps/$name_needed")
   done
-  if $fresh; then
+  if stamp_fresh "$stamp" "${needed[@]}"; then
     echo "web: $name $version (emcc $emcc_version) already built"
     return
   fi
@@ -80,8 +79,7 @@ build_library() {
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/build/$name" -j"$jobs"
   cmake --install "$deps/build/$name" >/dev/null
-  rm -f "$deps/stamps/$name"-*
-  touch "$stamp"
+  stamp_built "$stamp"
 }
 
 build_library SDL2 libsdl2-dev

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Style and static checks: clang-format (style in .clang-format) must leave
-# every C++ file as it is, and clang-tidy (checks in .clang-tidy) must find
-# nothing. scripts/test.sh runs this after the tests; by hand:
+# every C and C++ file as it is, and clang-tidy (checks in .clang-tidy) must
+# find nothing in the C++ ones. scripts/test.sh runs this after the tests;
+# by hand:
 #
 #   scripts/check.sh [BUILD_DIR]   # both checks; clang-tidy takes each file's
 #                                  # flags from BUILD_DIR/compile_commands.json
 #                                  # (default build-tests, configured by
 #                                  # scripts/test.sh or any cmake -S . -B DIR)
 #   scripts/check.sh --format      # the formatter's check alone, no build needed
-#   scripts/check.sh --fix         # reformat every C++ file in place
+#   scripts/check.sh --fix         # reformat every C and C++ file in place
 #
 # Both run every file, then fail if either found anything.
 set -euo pipefail
@@ -30,8 +31,9 @@ for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$0: $tool missing (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
 
-# Every C++ file git knows, in the clone as it stands.
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+# Every C and C++ file git knows, in the clone as it stands (clang-tidy
+# below checks the C++ ones).
+mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.c')
 if [[ $mode == fix ]]; then
   clang-format -i "${sources[@]}"
   echo "clang-format: ${#sources[@]} files formatted"

@@ -18,12 +18,7 @@ img=$root/img
 outdir=${1:-$root/build/previews}
 mkdir -p "$outdir"
 
-if ! command -v montage >/dev/null 2>&1; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends imagemagick
-fi
+"$root/scripts/install-packages.sh" imagemagick
 
 # --- contact sheet ----------------------------------------------------------
 # Large pictures are shown scaled down; the label gives the true size.

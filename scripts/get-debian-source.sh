@@ -29,9 +29,7 @@ if [[ -f "$tree/.unpacked" ]]; then
   exit 0
 fi
 
-if ! command -v dpkg-source >/dev/null; then
-  "${sudo_cmd[@]}" apt-get install -y -qq dpkg-dev >&2
-fi
+"$(dirname "$0")/install-packages.sh" dpkg-dev
 
 has_deb_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, playing and testing
-# LANEWARDEN need; only those that are missing, through sudo when not root.
+# LANEWARDEN need (through scripts/install-packages.sh, which installs only
+# those that are missing).
 # Then builds, once, the SDL2_mixer the game links in, from Debian's source
 # of libsdl2-mixer-dev (scripts/build-sdl2-mixer.sh; dpkg-dev unpacks it).
 set -euo pipefail
@@ -35,20 +36,5 @@ for option in "$@"; do
   esac
 done
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then
-    sudo_cmd=(sudo)
-  fi
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-    -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+scripts/install-packages.sh "${packages[@]}"
 scripts/build-sdl2-mixer.sh > /dev/null

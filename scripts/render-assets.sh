@@ -16,19 +16,7 @@ assets=$root/assets
 out=$root/img
 
 # --- tools: rsvg-convert and the DejaVu fonts, from Debian ----------------
-need=()
-command -v rsvg-convert >/dev/null 2>&1 || need+=(librsvg2-bin)
-fonts=/usr/share/fonts/truetype/dejavu
-[ -f $fonts/DejaVuSans-Bold.ttf ] || need+=(fonts-dejavu-core)
-[ -f $fonts/DejaVuSansCondensed-Bold.ttf ] || need+=(fonts-dejavu-extra)
-command -v fc-list >/dev/null 2>&1 || need+=(fontconfig)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "render-assets: installing ${need[*]}" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$root/scripts/install-packages.sh" librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fontconfig
 # A missing face would silently fall back to another font.
 families=$(fc-list : family)
 for family in "DejaVu Sans" "DejaVu Sans Condensed"; do

@@ -22,20 +22,7 @@ music_rms_db=-17                  # every piece of music at the same loudness
 music_peak_db=-1
 
 # --- tools, from Debian -----------------------------------------------------
-need=()
-command -v sox >/dev/null 2>&1 || need+=(sox)
-command -v fluidsynth >/dev/null 2>&1 || need+=(fluidsynth)
-command -v oggenc >/dev/null 2>&1 || need+=(vorbis-tools)
-[ -f "$font" ] || need+=(fluid-soundfont-gm)
-[ -x "$python" ] || need+=(python3)
-"$python" -c 'import mido' 2>/dev/null || need+=(python3-mido)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "render-sounds: installing ${need[*]}" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$root/scripts/install-packages.sh" sox fluidsynth vorbis-tools fluid-soundfont-gm python3 python3-mido
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

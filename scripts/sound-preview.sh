@@ -19,19 +19,7 @@ out=${1:-$root/build/sound-preview}
 game=${LANEWARDEN:-$root/build/lanewarden}
 [ -x "$game" ] || { echo "sound-preview: no game at $game (build it first)" >&2; exit 1; }
 
-need=()
-command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
-command -v xdotool >/dev/null 2>&1 || need+=(xdotool)
-command -v sox >/dev/null 2>&1 || need+=(sox)
-command -v convert >/dev/null 2>&1 || need+=(imagemagick)
-[ -x /usr/bin/python3 ] || need+=(python3)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "sound-preview: installing ${need[*]}" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$root/scripts/install-packages.sh" xvfb xdotool sox imagemagick python3
 
 mkdir -p "$out"
 rm -f "$out/mix.raw"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds LANEWARDEN with its tests (warnings are
 # errors) and runs them all, then the style and static checks
-# (scripts/check.sh). Window tests run under a virtual X server when there
-# is no display. Fails if any test or check fails; both always run.
+# (scripts/check.sh). Window tests start their own virtual X server. Fails
+# if any test or check fails, or if the run left the tree changed; all
+# always run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Tests write only into temporary folders: whatever the suite adds to or
+# changes in the tree is a fault (on a clean clone, as in CI, the tree must
+# be clean afterwards; local edits made before the run are left out).
+tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 scripts/install-deps.sh --tests
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_TESTS=ON -DLANEWARDEN_WERROR=ON
 cmake --build build-tests -j"$(nproc)"
@@ -12,14 +17,14 @@ cmake --build build-tests -j"$(nproc)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEWARDEN_SANITIZE=ON -DLANEWARDEN_WERROR=ON
 cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
 build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
-# Without -noreset Xvfb resets whenever its last client leaves, between two
-# window tests, and refuses the next one's connection while it does.
+# The window tests start their own Xvfb, so no display is needed here.
 status=0
-if [[ -z "${DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
-else
-  ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
-fi
+ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
 scripts/check.sh build-tests || status=1
+tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
+if [[ "$tree_after" != "$tree_before" ]]; then
+  echo "$0: the tests changed the tree (git status --porcelain):" >&2
+  diff <(echo "$tree_before") <(echo "$tree_after") | sed -n 's/^> /  /p' >&2 || true
+  status=1
+fi
 exit "$status"

@@ -21,12 +21,12 @@ constexpr int CardY = 981, CardWidth = 180, CardHeight = 80;
 
 // The selected weapon card is the one not dimmed: 0, 1 or 2, or -1 when no
 // card stands out clearly.
-int SelectedCard(const Shot& shot)
+int SelectedCard(const Screenshot& capture)
 {
     double luma[3];
     for (int i = 0; i < 3; i++)
-        luma[i] = shot.meanLuma(CardX[i] + 10, CardY + 10, CardX[i] + CardWidth - 10,
-                                CardY + CardHeight - 10);
+        luma[i] = capture.meanLuma(CardX[i] + 10, CardY + 10, CardX[i] + CardWidth - 10,
+                                   CardY + CardHeight - 10);
     for (int i = 0; i < 3; i++)
         if (luma[i] > 1.8 * luma[(i + 1) % 3] && luma[i] > 1.8 * luma[(i + 2) % 3])
             return i;
@@ -38,19 +38,19 @@ int SelectedCard(const Shot& shot)
 class EndToEndTest : public GameWindowTest {
 protected:
     // Waits for the title screen; fails the test if it does not come.
-    Shot awaitTitle(double seconds = 10.0)
+    Screenshot awaitTitle(double seconds = 10.0)
     {
         bool held = false;
-        Shot shot = shootUntil(
-            seconds, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
-        EXPECT_TRUE(held) << looksLikeTitle(shot).message();
-        return shot;
+        Screenshot capture = screenshotUntil(
+            seconds, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
+        EXPECT_TRUE(held) << looksLikeTitle(capture).message();
+        return capture;
     }
 
     // The ship with the given picture, anywhere in its bounds.
-    std::optional<Found> findShip(const Shot& shot, const Picture& ship)
+    std::optional<Found> findShip(const Screenshot& capture, const Picture& ship)
     {
-        return FindPicture(shot, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+        return FindPicture(capture, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
     }
 };
 
@@ -66,26 +66,26 @@ TEST_F(EndToEndTest, TheTitleShowsAndItsTextFadesIn)
         if (d.colour.r + d.colour.g + d.colour.b > 3 * 150)
             bright.push_back(d);
     ASSERT_GT(bright.size(), 200u);
-    auto shownShare = [&](const Shot& shot) {
+    auto shownShare = [&](const Screenshot& capture) {
         int hits = 0;
         for (const Picture::Dot& d : bright)
-            hits += Near(shot.at(TitleTextX + d.x, TitleTextY + d.y), d.colour, 12);
+            hits += Near(capture.at(TitleTextX + d.x, TitleTextY + d.y), d.colour, 12);
         return static_cast<double>(hits) / static_cast<double>(bright.size());
     };
-    auto meanLuma = [&](const Shot& shot) {
+    auto meanLuma = [&](const Screenshot& capture) {
         double sum = 0;
         for (const Picture::Dot& d : bright) {
-            const Rgb c = shot.at(TitleTextX + d.x, TitleTextY + d.y);
+            const Rgb c = capture.at(TitleTextX + d.x, TitleTextY + d.y);
             sum += (c.r + c.g + c.b) / 3.0;
         }
         return sum / static_cast<double>(bright.size());
     };
 
     // The fade takes 128 frames. The game is looked at only while it is
-    // stopped, and runs 5 ms at a time in between, so the first shot of
+    // stopped, and runs 5 ms at a time in between, so the first screenshot of
     // the title comes a frame or two into it however slow the looking is
     // on a busy machine.
-    Shot early;
+    Screenshot early;
     const double end = Now() + 20.0;
     bool title = false;
     while (!title && Now() < end) {
@@ -101,8 +101,8 @@ TEST_F(EndToEndTest, TheTitleShowsAndItsTextFadesIn)
     }
     ASSERT_TRUE(title) << looksLikeTitle(early).message();
     bool held = false;
-    const Shot late = shootUntil(
-        15.0, [&](const Shot& s) { return shownShare(s) > 0.95; }, &held);
+    const Screenshot late = screenshotUntil(
+        15.0, [&](const Screenshot& s) { return shownShare(s) > 0.95; }, &held);
     EXPECT_TRUE(held) << "the title text never showed in full: " << shownShare(late);
     EXPECT_LT(shownShare(early), 0.95) << "the text was already shown in full";
     EXPECT_LT(meanLuma(early) + 40.0, meanLuma(late));
@@ -121,18 +121,20 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
 
     // Enter: play, the ship at its start with weapon 1.
     bool held = false;
-    Shot shot = holdUntil(
+    Screenshot capture = holdUntil(
         "Return", 10.0,
-        [&](const Shot& s) { return mode[0].matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s); },
+        [&](const Screenshot& s) {
+            return mode[0].matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
+        },
         &held);
     ASSERT_TRUE(held) << "no ship at its start after Enter";
-    EXPECT_EQ(SelectedCard(shot), 0);
+    EXPECT_EQ(SelectedCard(capture), 0);
 
     // Held arrows move it: right, then down. Each move is read once the ship
     // has stopped, so the game has handled the key's release.
     holdUntil(
         "Right", 10.0,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             const std::optional<Found> ship = findShip(s, mode[0]);
             return ship && ship->x > ShipStartX + 40;
         },
@@ -145,7 +147,7 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
     const Found moved = *ship;
     holdUntil(
         "Down", 10.0,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             const std::optional<Found> now = findShip(s, mode[0]);
             return now && now->y > moved.y + 30;
         },
@@ -158,13 +160,13 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
     const int shipX = ship->x, shipY = ship->y;
 
     // Space fires: rapid shots leave the nose and fly along the ship's row.
-    auto shotInRow = [&](const Shot& s) {
+    auto shotInRow = [&](const Screenshot& s) {
         return FindPicture(s, rapid, shipX + 88, shipY + 16, 1920 - rapid.width, shipY + 16, 0.9);
     };
     EXPECT_FALSE(shotInRow(screenshot())) << "a shot before Space";
     xdotool({"keydown", "space"});
-    shootUntil(
-        10.0, [&](const Shot& s) { return shotInRow(s).has_value(); }, &held);
+    screenshotUntil(
+        10.0, [&](const Screenshot& s) { return shotInRow(s).has_value(); }, &held);
     xdotool({"keyup", "space"});
     EXPECT_TRUE(held) << "Space fired no shot";
 
@@ -175,21 +177,21 @@ TEST_F(EndToEndTest, APlayerStartsMovesFiresSwitchesWeaponsAndReturnsToTheTitle)
     } modes[] = {{"x", 1}, {"c", 2}, {"z", 0}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.key);
-        shot = holdUntil(
+        capture = holdUntil(
             m.key, 10.0,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 return SelectedCard(s) == m.card && mode[m.card].matchAt(s, shipX, shipY) > 0.8;
             },
             &held);
-        EXPECT_TRUE(held) << "card " << SelectedCard(shot) << " lit, ship match "
-                          << mode[m.card].matchAt(shot, shipX, shipY);
+        EXPECT_TRUE(held) << "card " << SelectedCard(capture) << " lit, ship match "
+                          << mode[m.card].matchAt(capture, shipX, shipY);
     }
 
     // Esc: back to the title, with no ship.
-    shot = holdUntil(
-        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
-    EXPECT_TRUE(held) << looksLikeTitle(shot).message();
-    EXPECT_FALSE(findShip(shot, mode[0]));
+    capture = holdUntil(
+        "Escape", 10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
+    EXPECT_TRUE(held) << looksLikeTitle(capture).message();
+    EXPECT_FALSE(findShip(capture, mode[0]));
 
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
@@ -208,7 +210,8 @@ TEST_F(EndToEndTest, ClosingTheWindowQuitsWithStatus0)
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     bool held = false;
     holdUntil(
-        "Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+        "Return", 10.0, [&](const Screenshot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; },
+        &held);
     ASSERT_TRUE(held) << "play did not start";
     requestClose();
     EXPECT_EQ(waitExit(5.0), std::optional<int>(0)) << gameStderr();
@@ -236,11 +239,12 @@ TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     bool held = false;
     holdUntil(
-        "Return", 10.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+        "Return", 10.0, [&](const Screenshot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; },
+        &held);
     EXPECT_TRUE(held) << "play did not start";
-    const Shot shot = holdUntil(
-        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
-    EXPECT_TRUE(held) << looksLikeTitle(shot).message();
+    const Screenshot capture = holdUntil(
+        "Escape", 10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
+    EXPECT_TRUE(held) << looksLikeTitle(capture).message();
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }
 

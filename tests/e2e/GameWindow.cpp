@@ -32,7 +32,7 @@ void Sleep(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A window that is gone makes XGetImage fail; the test sees an empty shot
+// A window that is gone makes XGetImage fail; the test sees an empty screenshot
 // instead of Xlib ending the process.
 int IgnoreXErrors(Display*, XErrorEvent*)
 {
@@ -58,15 +58,15 @@ void MaskShape(unsigned long mask, int* shift, int* bits)
 
 }  // namespace
 
-// --- shots and pictures ---
+// --- screenshots and pictures ---
 
-double Shot::meanLuma(int x1, int y1, int x2, int y2) const
+double Screenshot::meanLuma(int x1, int y1, int x2, int y2) const
 {
     const Rgb c = meanColour(x1, y1, x2, y2);
     return (c.r + c.g + c.b) / 3.0;
 }
 
-Rgb Shot::meanColour(int x1, int y1, int x2, int y2) const
+Rgb Screenshot::meanColour(int x1, int y1, int x2, int y2) const
 {
     double r = 0, g = 0, b = 0;
     long n = 0;
@@ -116,15 +116,15 @@ Picture LoadPicture(const std::string& path)
     return p;
 }
 
-double Picture::matchAt(const Shot& shot, int x, int y, int tolerance) const
+double Picture::matchAt(const Screenshot& capture, int x, int y, int tolerance) const
 {
     if (sample.empty())
         return 0.0;
     int hits = 0;
     for (const Dot& d : sample) {
         const int sx = x + d.x, sy = y + d.y;
-        if (sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height &&
-            Near(shot.at(sx, sy), d.colour, tolerance))
+        if (sx >= 0 && sy >= 0 && sx < capture.width && sy < capture.height &&
+            Near(capture.at(sx, sy), d.colour, tolerance))
             hits++;
     }
     return static_cast<double>(hits) / static_cast<double>(sample.size());
@@ -144,10 +144,10 @@ Picture Veiled(const Picture& picture, const Picture& panel)
     return veiled;
 }
 
-std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2, int y2,
-                                 double share)
+std::optional<Found> FindPicture(const Screenshot& capture, const Picture& picture, int x1, int y1, int x2,
+                                 int y2, double share)
 {
-    if (picture.sample.empty() || shot.empty())
+    if (picture.sample.empty() || capture.empty())
         return std::nullopt;
     // A place is given up once too many of the first dots miss.
     const int allowedMisses = static_cast<int>((1.0 - share) * static_cast<double>(picture.sample.size()));
@@ -157,8 +157,8 @@ std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x
             int misses = 0;
             for (const Picture::Dot& d : picture.sample) {
                 const int sx = x + d.x, sy = y + d.y;
-                if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
-                    !Near(shot.at(sx, sy), d.colour, 10))
+                if (sx < 0 || sy < 0 || sx >= capture.width || sy >= capture.height ||
+                    !Near(capture.at(sx, sy), d.colour, 10))
                     if (++misses > allowedMisses)
                         break;
             }
@@ -334,33 +334,33 @@ std::optional<int> GameWindowTest::waitExit(double seconds)
     return WEXITSTATUS(status);
 }
 
-Shot GameWindowTest::screenshot(unsigned long of)
+Screenshot GameWindowTest::screenshot(unsigned long of)
 {
     // The window's pixels as the X server holds them, read in this process:
     // quick enough to catch the first frames of the title.
-    Shot shot;
+    Screenshot capture;
     const Window target = of ? of : window;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, target, &attributes))
-        return shot;
+        return capture;
     XImage* image = XGetImage(display, target, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image)
-        return shot;
+        return capture;
     int shifts[3], bits[3];
     MaskShape(image->red_mask, &shifts[0], &bits[0]);
     MaskShape(image->green_mask, &shifts[1], &bits[1]);
     MaskShape(image->blue_mask, &shifts[2], &bits[2]);
-    shot.width = image->width;
-    shot.height = image->height;
-    shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
-    uint8_t* out = shot.rgb.data();
+    capture.width = image->width;
+    capture.height = image->height;
+    capture.rgb.resize(static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height) * 3);
+    uint8_t* out = capture.rgb.data();
     // Xvfb's usual layout read straight: a whole 4K screen through
     // XGetPixel would take most of a second.
     const bool xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && shifts[0] == 16 &&
                       shifts[1] == 8 && shifts[2] == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
-    for (int y = 0; y < shot.height; y++)
-        for (int x = 0; x < shot.width; x++) {
+    for (int y = 0; y < capture.height; y++)
+        for (int x = 0; x < capture.width; x++) {
             if (xrgb) {
                 const auto* px = reinterpret_cast<const uint8_t*>(image->data) +
                                  static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line) +
@@ -377,28 +377,29 @@ Shot GameWindowTest::screenshot(unsigned long of)
             }
         }
     XDestroyImage(image);
-    return shot;
+    return capture;
 }
 
-Shot GameWindowTest::shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held,
-                                unsigned long of)
+Screenshot GameWindowTest::screenshotUntil(double seconds, const std::function<bool(const Screenshot&)>& ok,
+                                           bool* held, unsigned long of)
 {
     const double end = Now() + seconds;
-    Shot shot;
+    Screenshot capture;
     do {
-        shot = screenshot(of);
-        if (!shot.empty() && ok(shot)) {
+        capture = screenshot(of);
+        if (!capture.empty() && ok(capture)) {
             *held = true;
-            return shot;
+            return capture;
         }
         Sleep(0.05);
     } while (Now() < end);
     *held = false;
     // Kept for a look when the test fails.
-    std::ofstream out(dir / ("unmet-" + std::to_string(++unmetShots) + ".ppm"), std::ios::binary);
-    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-    return shot;
+    std::ofstream out(dir / ("unmet-" + std::to_string(++unmetScreenshots) + ".ppm"), std::ios::binary);
+    out << "P6\n" << capture.width << " " << capture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(capture.rgb.data()),
+              static_cast<std::streamsize>(capture.rgb.size()));
+    return capture;
 }
 
 void GameWindowTest::xdotool(const std::vector<std::string>& args)
@@ -412,13 +413,13 @@ void GameWindowTest::xdotool(const std::vector<std::string>& args)
     EXPECT_EQ(status, 0) << "xdotool " << args[0] << " failed";
 }
 
-Shot GameWindowTest::holdUntil(const std::string& key, double seconds,
-                               const std::function<bool(const Shot&)>& ok, bool* held)
+Screenshot GameWindowTest::holdUntil(const std::string& key, double seconds,
+                                     const std::function<bool(const Screenshot&)>& ok, bool* held)
 {
     xdotool({"keydown", key});
-    Shot shot = shootUntil(seconds, ok, held);
+    Screenshot capture = screenshotUntil(seconds, ok, held);
     xdotool({"keyup", key});
-    return shot;
+    return capture;
 }
 
 std::optional<int> GameWindowTest::quitWithEnd(double seconds)
@@ -444,8 +445,8 @@ void GameWindowTest::requestClose()
 
 namespace {
 
-// Two shots of the play field differ outside the ship's box: a frame passed.
-bool FramesDiffer(const Shot& a, const Shot& b, const Found& ship, const Picture& picture)
+// Two screenshots of the play field differ outside the ship's box: a frame passed.
+bool FramesDiffer(const Screenshot& a, const Screenshot& b, const Found& ship, const Picture& picture)
 {
     if (a.width != b.width || a.height != b.height)
         return true;
@@ -465,17 +466,17 @@ bool FramesDiffer(const Shot& a, const Shot& b, const Found& ship, const Picture
 std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double seconds)
 {
     std::optional<Found> last;
-    Shot lastShot;
+    Screenshot lastScreenshot;
     bool held = false;
-    shootUntil(
+    screenshotUntil(
         seconds,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             const std::optional<Found> now = FindPicture(s, ship, field::ShipMinX, field::ShipMinY,
                                                          field::ShipMaxX, field::ShipMaxY, 0.8);
             const bool rest = now && last && now->x == last->x && now->y == last->y &&
-                              FramesDiffer(lastShot, s, *now, ship);
+                              FramesDiffer(lastScreenshot, s, *now, ship);
             last = now;
-            lastShot = s;
+            lastScreenshot = s;
             return rest;
         },
         &held);
@@ -485,20 +486,20 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
     return last;
 }
 
-::testing::AssertionResult GameWindowTest::looksLikeTitle(const Shot& shot) const
+::testing::AssertionResult GameWindowTest::looksLikeTitle(const Screenshot& capture) const
 {
-    return looksLikeTitle(shot, Box{0, 0, field::Width, field::Height});
+    return looksLikeTitle(capture, Box{0, 0, field::Width, field::Height});
 }
 
-::testing::AssertionResult GameWindowTest::looksLikeTitle(const Shot& shot, const Box& box) const
+::testing::AssertionResult GameWindowTest::looksLikeTitle(const Screenshot& capture, const Box& box) const
 {
     static const Picture back = LoadPicture(img("Title.png"));
     if (back.rgba.empty())
         return ::testing::AssertionFailure() << "img/Title.png unreadable";
-    if (shot.width < box.x + box.width || shot.height < box.y + box.height)
-        return ::testing::AssertionFailure()
-               << "a shot of " << shot.width << " x " << shot.height << " cannot hold the picture at "
-               << box.x << ", " << box.y << ", " << box.width << " x " << box.height;
+    if (capture.width < box.x + box.width || capture.height < box.y + box.height)
+        return ::testing::AssertionFailure() << "a screenshot of " << capture.width << " x " << capture.height
+                                             << " cannot hold the picture at " << box.x << ", " << box.y
+                                             << ", " << box.width << " x " << box.height;
     // Above and below the title text (drawn at y 300, 480 high).
     const int bands[][2] = {{20, 280}, {800, 1060}};
     for (const auto& band : bands) {
@@ -519,27 +520,27 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
                        static_cast<int>(b / static_cast<double>(n))};
         const int y1 = box.y + band[0] * box.height / field::Height;
         const int y2 = box.y + band[1] * box.height / field::Height;
-        const Rgb got = shot.meanColour(box.x, y1, box.x + box.width, y2);
+        const Rgb got = capture.meanColour(box.x, y1, box.x + box.width, y2);
         // The star layers brighten the band a little.
         if (!Near(got, want, 8))
             return ::testing::AssertionFailure()
                    << "rows " << y1 << ".." << y2 << " average (" << got.r << ", " << got.g << ", " << got.b
                    << "), the title's back layer (" << want.r << ", " << want.g << ", " << want.b << ")";
     }
-    return BarsAreBlack(shot, box);
+    return BarsAreBlack(capture, box);
 }
 
-::testing::AssertionResult BarsAreBlack(const Shot& shot, const Box& box)
+::testing::AssertionResult BarsAreBlack(const Screenshot& capture, const Box& box)
 {
     // A pixel clear of the picture's edges, which scaling blends.
-    const int bars[][4] = {{0, 0, shot.width, box.y - 1},
-                           {0, box.y + box.height + 1, shot.width, shot.height},
-                           {0, 0, box.x - 1, shot.height},
-                           {box.x + box.width + 1, 0, shot.width, shot.height}};
+    const int bars[][4] = {{0, 0, capture.width, box.y - 1},
+                           {0, box.y + box.height + 1, capture.width, capture.height},
+                           {0, 0, box.x - 1, capture.height},
+                           {box.x + box.width + 1, 0, capture.width, capture.height}};
     for (const auto& bar : bars) {
         if (bar[2] <= bar[0] || bar[3] <= bar[1])
             continue;
-        const double luma = shot.meanLuma(bar[0], bar[1], bar[2], bar[3]);
+        const double luma = capture.meanLuma(bar[0], bar[1], bar[2], bar[3]);
         if (luma > 2.0)
             return ::testing::AssertionFailure() << "the bar " << bar[0] << ", " << bar[1] << " .. " << bar[2]
                                                  << ", " << bar[3] << " is not black: mean " << luma;
@@ -547,7 +548,7 @@ std::optional<Found> GameWindowTest::awaitShipAtRest(const Picture& ship, double
     return ::testing::AssertionSuccess();
 }
 
-bool GameWindowTest::titleTextShown(const Shot& shot, const Box& box) const
+bool GameWindowTest::titleTextShown(const Screenshot& capture, const Box& box) const
 {
     static const Picture text = LoadPicture(img("TitleText.png"));
     double want = 0, got = 0;
@@ -557,9 +558,9 @@ bool GameWindowTest::titleTextShown(const Shot& shot, const Box& box) const
             continue;
         const int x = box.x + (field::TitleTextX + d.x) * box.width / field::Width;
         const int y = box.y + (field::TitleTextY + d.y) * box.height / field::Height;
-        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+        if (x < 0 || y < 0 || x >= capture.width || y >= capture.height)
             return false;
-        const Rgb c = shot.at(x, y);
+        const Rgb c = capture.at(x, y);
         got += (c.r + c.g + c.b) / 3.0;
         want += (d.colour.r + d.colour.g + d.colour.b) / 3.0;
         n++;
@@ -568,7 +569,7 @@ bool GameWindowTest::titleTextShown(const Shot& shot, const Box& box) const
     return n > 0 && got > 0.8 * want;
 }
 
-bool GameWindowTest::titleTextInPlace(const Shot& shot, const Box& box) const
+bool GameWindowTest::titleTextInPlace(const Screenshot& capture, const Box& box) const
 {
     static const Picture text = LoadPicture(img("TitleText.png"));
     double letters = 0, gaps = 0;
@@ -583,9 +584,9 @@ bool GameWindowTest::titleTextInPlace(const Shot& shot, const Box& box) const
                 continue;
             const int sx = box.x + (field::TitleTextX + x) * box.width / field::Width;
             const int sy = box.y + (field::TitleTextY + y) * box.height / field::Height;
-            if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height)
+            if (sx < 0 || sy < 0 || sx >= capture.width || sy >= capture.height)
                 return false;
-            const Rgb c = shot.at(sx, sy);
+            const Rgb c = capture.at(sx, sy);
             (letter ? letters : gaps) += (c.r + c.g + c.b) / 3.0;
             (letter ? letterCount : gapCount)++;
         }

@@ -23,7 +23,7 @@ struct Rgb {
 };
 
 // A screenshot of the game's window, 8 bits per channel.
-struct Shot {
+struct Screenshot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 
@@ -53,7 +53,7 @@ struct Picture {
 
     // Share of the sample found unchanged (each channel within `tolerance`)
     // with the picture's top-left corner at (x, y).
-    double matchAt(const Shot& shot, int x, int y, int tolerance = 10) const;
+    double matchAt(const Screenshot& capture, int x, int y, int tolerance = 10) const;
 };
 
 Picture LoadPicture(const std::string& path);
@@ -63,23 +63,23 @@ Picture LoadPicture(const std::string& path);
 // veil dims them.
 Picture Veiled(const Picture& picture, const Picture& panel);
 
-// Where a picture is drawn in the shot, searching top-left corners in the
+// Where a picture is drawn in the screenshot, searching top-left corners in the
 // box [x1, x2] x [y1, y2]; the best place matching at least `share`.
 struct Found {
     int x, y;
     double share;
 };
-std::optional<Found> FindPicture(const Shot& shot, const Picture& picture, int x1, int y1, int x2, int y2,
-                                 double share = 0.85);
+std::optional<Found> FindPicture(const Screenshot& capture, const Picture& picture, int x1, int y1, int x2,
+                                 int y2, double share = 0.85);
 
-// Where the game's logical 1920 x 1080 picture is shown in a shot of its
+// Where the game's logical 1920 x 1080 picture is shown in a screenshot of its
 // window: scaled into this box, with black bars around it.
 struct Box {
     int x, y, width, height;
 };
 
 // Whether everything around the box is black.
-::testing::AssertionResult BarsAreBlack(const Shot& shot, const Box& box);
+::testing::AssertionResult BarsAreBlack(const Screenshot& capture, const Box& box);
 
 // The field as the game draws it, in logical pixels.
 namespace field {
@@ -104,28 +104,28 @@ protected:
     // nullopt while it runs (or when it was killed by a signal).
     std::optional<int> waitExit(double seconds);
 
-    // A shot of the game's window, or of another (`of`: the root window
+    // A screenshot of the game's window, or of another (`of`: the root window
     // shows the whole screen as the player sees it).
-    Shot screenshot(unsigned long of = 0);
+    Screenshot screenshot(unsigned long of = 0);
     // Takes screenshots until `ok` holds for one (at most `seconds`);
-    // the last shot taken, with `*held` telling whether `ok` held.
-    Shot shootUntil(double seconds, const std::function<bool(const Shot&)>& ok, bool* held,
-                    unsigned long of = 0);
+    // the last screenshot taken, with `*held` telling whether `ok` held.
+    Screenshot screenshotUntil(double seconds, const std::function<bool(const Screenshot&)>& ok, bool* held,
+                               unsigned long of = 0);
 
     // xdotool with the game's display; fails the test when it fails.
     void xdotool(const std::vector<std::string>& args);
-    // Holds a key (xdotool key name) until a shot shows its effect, at most
+    // Holds a key (xdotool key name) until a screenshot shows its effect, at most
     // `seconds`. The game reads held keys once a frame, and a busy machine
     // can make a frame late: a key held for a fixed time could be down and
     // up again before the game looks.
-    Shot holdUntil(const std::string& key, double seconds, const std::function<bool(const Shot&)>& ok,
-                   bool* held);
+    Screenshot holdUntil(const std::string& key, double seconds,
+                         const std::function<bool(const Screenshot&)>& ok, bool* held);
     // Holds End until the game has ended; its exit status as waitExit's.
     std::optional<int> quitWithEnd(double seconds = 10.0);
     // What a window manager sends when the player closes the window.
     void requestClose();
 
-    // The ship drawn with `ship` once it has stopped: two shots of different
+    // The ship drawn with `ship` once it has stopped: two screenshots of different
     // frames (the backdrop scrolls every play frame) with the ship in the
     // same place show a frame in which it did not move, so the game has
     // seen every key event sent before. Fails the test when it does not
@@ -136,14 +136,14 @@ protected:
     // keeps its mean colour whatever the scroll: a band outside the title
     // text looks like the same rows of img/Title.png. `box` is where the
     // picture is shown; around it the bars must be black.
-    ::testing::AssertionResult looksLikeTitle(const Shot& shot) const;
-    ::testing::AssertionResult looksLikeTitle(const Shot& shot, const Box& box) const;
+    ::testing::AssertionResult looksLikeTitle(const Screenshot& capture) const;
+    ::testing::AssertionResult looksLikeTitle(const Screenshot& capture, const Box& box) const;
     // Whether the title's text is drawn at full strength in `box`.
-    bool titleTextShown(const Shot& shot, const Box& box) const;
+    bool titleTextShown(const Screenshot& capture, const Box& box) const;
     // Whether the title's text is drawn where it belongs in `box`, however
     // far it has faded in: its letters stand out from the gaps between
     // them. A picture shown shifted or at another scale mixes the two.
-    bool titleTextInPlace(const Shot& shot, const Box& box) const;
+    bool titleTextInPlace(const Screenshot& capture, const Box& box) const;
 
     std::string img(const std::string& name) const;
 
@@ -162,7 +162,7 @@ protected:
     pid_t game = -1;
     unsigned long window = 0;  // the game's X window (inside a frame under a window manager)
     std::string stderrPath;
-    int unmetShots = 0;  // shots kept when a wait ran out
+    int unmetScreenshots = 0;  // screenshots kept when a wait ran out
 };
 
 // For screenshot checks: every channel within `tolerance`.

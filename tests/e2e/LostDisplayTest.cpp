@@ -81,16 +81,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(launch());
         bool held = false;
         const Box whole{0, 0, field::Width, field::Height};
-        const auto textLuma = [](const Shot& s) {
+        const auto textLuma = [](const Screenshot& s) {
             return s.meanLuma(field::TitleTextX, field::TitleTextY, field::Width - field::TitleTextX,
                               field::TitleTextY + 480);
         };
-        const Shot first = shootUntil(
-            20.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        const Screenshot first = screenshotUntil(
+            20.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
-        shootUntil(
+        screenshotUntil(
             20.0,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 return looksLikeTitle(s) &&
                        (titleTextShown(s, whole) || (slowFrames && textLuma(s) > textLuma(first) + 2.0));
             },
@@ -101,7 +101,7 @@ protected:
         const Picture ship = LoadPicture(img("PlayerMode1.png"));
         holdUntil(
             "Return", 20.0,
-            [&](const Shot& s) { return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9; },
+            [&](const Screenshot& s) { return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9; },
             &held);
         ASSERT_TRUE(held) << "play did not start";
     }

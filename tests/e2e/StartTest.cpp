@@ -101,16 +101,17 @@ TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     bool held = false;
-    shootUntil(
-        10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    screenshotUntil(
+        10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "no title";
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     holdUntil(
         "Return", 10.0,
-        [&](const Shot& s) { return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9; }, &held);
+        [&](const Screenshot& s) { return ship.matchAt(s, field::ShipStartX, field::ShipStartY) > 0.9; },
+        &held);
     ASSERT_TRUE(held) << "play did not start";
     holdUntil(
-        "Escape", 10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        "Escape", 10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "Esc did not return to the title";
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 

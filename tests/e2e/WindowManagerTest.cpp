@@ -36,15 +36,15 @@ Box Letterbox(int width, int height)
 // Black bars around the box, and the picture in every quarter of it: a
 // picture drawn unscaled into a smaller window spills into the bars, and
 // one drawn unscaled into a larger window leaves part of the box black.
-::testing::AssertionResult PictureFills(const Shot& shot, const Box& box)
+::testing::AssertionResult PictureFills(const Screenshot& capture, const Box& box)
 {
-    if (auto bars = BarsAreBlack(shot, box); !bars)
+    if (auto bars = BarsAreBlack(capture, box); !bars)
         return bars;
     const int halfWidth = box.width / 2, halfHeight = box.height / 2;
     for (int qy = 0; qy < 2; qy++)
         for (int qx = 0; qx < 2; qx++) {
             const int x = box.x + qx * halfWidth, y = box.y + qy * halfHeight;
-            const double luma = shot.meanLuma(x, y, x + halfWidth, y + halfHeight);
+            const double luma = capture.meanLuma(x, y, x + halfWidth, y + halfHeight);
             if (luma < 4.0)
                 return ::testing::AssertionFailure()
                        << "the picture's quarter at " << x << ", " << y << " is black: mean " << luma;
@@ -164,20 +164,21 @@ protected:
         return g;
     }
 
-    // Waits until `ok` holds for the window and shots of five different
+    // Waits until `ok` holds for the window and screenshots of five different
     // frames in a row, so a state passed through on the way does not count.
-    // The shots are of the game's window, or of `of` (the root).
+    // The screenshots are of the game's window, or of `of` (the root).
     ::testing::AssertionResult settles(
-        double seconds, const std::function<::testing::AssertionResult(const Geometry&, const Shot&)>& ok,
+        double seconds,
+        const std::function<::testing::AssertionResult(const Geometry&, const Screenshot&)>& ok,
         unsigned long of = 0)
     {
-        Shot previous;
+        Screenshot previous;
         int frames = 0;
         std::string why;
         bool held = false;
-        shootUntil(
+        screenshotUntil(
             seconds,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 const ::testing::AssertionResult result = ok(geometry(), s);
                 if (!result) {
                     why = result.message();
@@ -195,23 +196,23 @@ protected:
     }
 
     // Fullscreen: the whole screen, the picture letterboxed in it.
-    ::testing::AssertionResult isFullscreen(const Geometry& g, const Shot& shot)
+    ::testing::AssertionResult isFullscreen(const Geometry& g, const Screenshot& capture)
     {
         if (!g.fullscreen || g.x != 0 || g.y != 0 || g.width != screenWidth || g.height != screenHeight)
             return ::testing::AssertionFailure()
                    << "not fullscreen: " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
                    << (g.fullscreen ? ", marked fullscreen" : "");
-        return PictureFills(shot, Letterbox(shot.width, shot.height));
+        return PictureFills(capture, Letterbox(capture.width, capture.height));
     }
 
     // Windowed at the given size, the picture scaled and letterboxed in it.
-    ::testing::AssertionResult isWindowed(const Geometry& g, const Shot& shot, int width, int height)
+    ::testing::AssertionResult isWindowed(const Geometry& g, const Screenshot& capture, int width, int height)
     {
         if (g.fullscreen || g.width != width || g.height != height)
             return ::testing::AssertionFailure()
                    << "not a " << width << " x " << height << " window: " << g.width << " x " << g.height
                    << (g.fullscreen ? ", marked fullscreen" : "");
-        return PictureFills(shot, Letterbox(shot.width, shot.height));
+        return PictureFills(capture, Letterbox(capture.width, capture.height));
     }
 
     // The title, in a window at rest at its first size; then the player
@@ -219,13 +220,13 @@ protected:
     void startOnTheTitleIn800By600()
     {
         ASSERT_NO_FATAL_FAILURE(launch());
-        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
             if (auto r = isWindowed(g, s, Width, Height); !r)
                 return r;
             return looksLikeTitle(s);
         }));
         xdotool({"windowsize", std::to_string(window), "800", "600"});
-        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
             if (auto r = isWindowed(g, s, 800, 600); !r)
                 return r;
             return looksLikeTitle(s, Letterbox(800, 600));
@@ -268,13 +269,13 @@ TEST_F(WindowManagerTest, FullscreenKeysFillTheScreenAndComeBackToTheWindow)
     for (const char* key : {"F11", "alt+Return"}) {
         SCOPED_TRACE(key);
         xdotool({"key", key});
-        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
             if (auto r = isFullscreen(g, s); !r)
                 return r;
             return looksLikeTitle(s, Letterbox(screenWidth, screenHeight));
         }));
         xdotool({"key", key});
-        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
             if (auto r = isWindowed(g, s, 800, 600); !r)
                 return r;
             return looksLikeTitle(s, Letterbox(800, 600));
@@ -295,6 +296,12 @@ struct ScreenCase {
     bool renderer;  // SDL's renderer (OpenGL), else the kit's CPU drawing
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.name << (c.windowManager ? " under openbox" : " with no window manager")
+         << (c.renderer ? ", SDL's renderer" : ", CPU drawing");
+}
+
 class ScreenTest : public WindowManagerTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
     ScreenTest()
@@ -308,7 +315,7 @@ protected:
 
     // The whole screen as the player sees it: the title letterboxed and
     // centred, its text where the title puts it, black bars around.
-    ::testing::AssertionResult fillsTheScreen(const Geometry& g, const Shot& screen)
+    ::testing::AssertionResult fillsTheScreen(const Geometry& g, const Screenshot& screen)
     {
         // With no window manager nobody marks the window fullscreen.
         if ((underWindowManager && !g.fullscreen) || g.x != 0 || g.y != 0 || g.width != screenWidth ||
@@ -324,9 +331,9 @@ protected:
 
     // A window of the first size, whole on the screen (centred on it where
     // no window manager places it), with the title letterboxed in it.
-    ::testing::AssertionResult windowedAsFirst(const Geometry& g, const Shot& shot)
+    ::testing::AssertionResult windowedAsFirst(const Geometry& g, const Screenshot& capture)
     {
-        if (auto r = isWindowed(g, shot, first.width, first.height); !r)
+        if (auto r = isWindowed(g, capture, first.width, first.height); !r)
             return r;
         if (g.x < 0 || g.y < 0 || g.x + g.width > screenWidth || g.y + g.height > screenHeight)
             return ::testing::AssertionFailure() << "the window reaches " << g.x << ", " << g.y << " .. "
@@ -334,10 +341,10 @@ protected:
         if (!underWindowManager && (std::abs(2 * g.x + g.width - screenWidth) > 1 ||
                                     std::abs(2 * g.y + g.height - screenHeight) > 1))
             return ::testing::AssertionFailure() << "the window is not centred: at " << g.x << ", " << g.y;
-        const Box box = Letterbox(shot.width, shot.height);
-        if (!titleTextInPlace(shot, box))
+        const Box box = Letterbox(capture.width, capture.height);
+        if (!titleTextInPlace(capture, box))
             return ::testing::AssertionFailure() << "the title's text is not where it belongs";
-        return looksLikeTitle(shot, box);
+        return looksLikeTitle(capture, box);
     }
 
     Geometry first;
@@ -349,7 +356,7 @@ TEST_P(ScreenTest, TheWholeFieldIsShownWindowedAndFullscreen)
     // The first window: the field's aspect, as large as fits up to the
     // field's own size. (Mesa's software OpenGL may draw only a few frames
     // a second on a busy machine.)
-    ASSERT_TRUE(settles(90.0, [&](const Geometry& g, const Shot& s) -> ::testing::AssertionResult {
+    ASSERT_TRUE(settles(90.0, [&](const Geometry& g, const Screenshot& s) -> ::testing::AssertionResult {
         first = g;
         if (g.fullscreen || g.width <= 0 || g.width > Width ||
             std::abs(g.width * Height - g.height * Width) > Width)
@@ -359,12 +366,13 @@ TEST_P(ScreenTest, TheWholeFieldIsShownWindowedAndFullscreen)
     const unsigned long root = DefaultRootWindow(display);
     for (const char* key : {"F11", "alt+Return"}) {
         SCOPED_TRACE(key);
-        // A shot of a 4K screen takes a while on a busy machine.
+        // A screenshot of a 4K screen takes a while on a busy machine.
         xdotool({"key", key});
         EXPECT_TRUE(settles(
-            60.0, [&](const Geometry& g, const Shot& s) { return fillsTheScreen(g, s); }, root));
+            60.0, [&](const Geometry& g, const Screenshot& s) { return fillsTheScreen(g, s); }, root));
         xdotool({"key", key});
-        EXPECT_TRUE(settles(60.0, [&](const Geometry& g, const Shot& s) { return windowedAsFirst(g, s); }));
+        EXPECT_TRUE(
+            settles(60.0, [&](const Geometry& g, const Screenshot& s) { return windowedAsFirst(g, s); }));
     }
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0)) << gameStderr();
 }
@@ -415,7 +423,7 @@ TEST_P(FastTogglesTest, TheStateMatchesTheCount)
     const int presses = GetParam();
     ASSERT_NO_FATAL_FAILURE(launch());
     Geometry first;
-    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
         first = g;
         if (g.fullscreen || g.width <= 0)
             return ::testing::AssertionFailure() << "no window yet";
@@ -435,19 +443,22 @@ TEST_P(FastTogglesTest, TheStateMatchesTheCount)
     bool held = false;
     holdUntil(
         "Return", 20.0,
-        [&](const Shot& s) { return !s.empty() && !titleTextShown(s, Letterbox(s.width, s.height)); }, &held);
+        [&](const Screenshot& s) { return !s.empty() && !titleTextShown(s, Letterbox(s.width, s.height)); },
+        &held);
     ASSERT_TRUE(held) << "play did not start";
     if (presses % 2 == 1)
-        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return isFullscreen(g, s); }));
+        EXPECT_TRUE(
+            settles(20.0, [&](const Geometry& g, const Screenshot& s) { return isFullscreen(g, s); }));
     else
-        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+        EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
             return isWindowed(g, s, first.width, first.height);
         }));
     requestClose();
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, FastTogglesTest, ::testing::Values(1, 2, 7, 20));
+INSTANTIATE_TEST_SUITE_P(Presses, FastTogglesTest, ::testing::Values(1, 2, 7, 20),
+                         [](const auto& info) { return std::to_string(info.param) + "Presses"; });
 
 // Closing through the window manager, as the player does: its key for it
 // or a request from a task bar, windowed or fullscreen.
@@ -457,20 +468,26 @@ struct CloseCase {
     bool byKey;  // Alt+F4, else _NET_CLOSE_WINDOW
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CloseTest : public WindowManagerTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, QuitsWithStatus0)
 {
     const CloseCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
         if (auto r = isWindowed(g, s, Width, Height); !r)
             return r;
         return looksLikeTitle(s);
     }));
     if (c.fullscreen) {
         xdotool({"key", "F11"});
-        ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) { return isFullscreen(g, s); }));
+        ASSERT_TRUE(
+            settles(20.0, [&](const Geometry& g, const Screenshot& s) { return isFullscreen(g, s); }));
     }
     if (c.byKey) {
         xdotool({"key", "alt+F4"});
@@ -503,14 +520,15 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     ASSERT_NO_FATAL_FAILURE(launch());
     const Picture ship = LoadPicture(img("PlayerMode1.png"));
     ASSERT_FALSE(ship.opaque.empty());
-    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) {
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
         if (auto r = isWindowed(g, s, Width, Height); !r)
             return r;
         return looksLikeTitle(s);
     }));
     bool held = false;
     holdUntil(
-        "Return", 20.0, [&](const Shot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; }, &held);
+        "Return", 20.0, [&](const Screenshot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; },
+        &held);
     ASSERT_TRUE(held) << "play did not start";
 
     // Another program's window, clear of the game's.
@@ -537,9 +555,9 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
 
     xdotool({"keydown", "Right"});
-    shootUntil(
+    screenshotUntil(
         20.0,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             const auto at = FindPicture(s, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
             return at && at->x > ShipStartX + 40;
         },
@@ -550,12 +568,12 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
 
     // Paused: the picture stops changing, where a running game changes it
     // every frame.
-    Shot paused;
+    Screenshot paused;
     double since = Now();
     int same = 0;
-    shootUntil(
+    screenshotUntil(
         30.0,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             if (s.rgb != paused.rgb) {
                 paused = s;
                 since = Now();
@@ -577,8 +595,8 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     // The paused frame was drawn before that frame's move, so the ship may
     // show one step (1000 / 120 pixels) further on, and no more.
     ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
-    shootUntil(
-        20.0, [&](const Shot& s) { return s.rgb != paused.rgb; }, &held);
+    screenshotUntil(
+        20.0, [&](const Screenshot& s) { return s.rgb != paused.rgb; }, &held);
     EXPECT_TRUE(held) << "the game did not resume";
     const std::optional<Found> rest = awaitShipAtRest(ship);
     ASSERT_TRUE(rest);
@@ -596,7 +614,7 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
 TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Shot& s) -> ::testing::AssertionResult {
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) -> ::testing::AssertionResult {
         // The frame: from the window's parent up to the root's child.
         Window frame = window, root, parent, *children = nullptr;
         unsigned int count = 0;

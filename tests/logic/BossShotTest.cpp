@@ -147,10 +147,15 @@ INSTANTIATE_TEST_SUITE_P(BossShot, ShotsAgainstTheShip, ::testing::ValuesIn(ship
 
 namespace {
 struct FieldEndCase {
+    const char* name;
     float x;  // before its flight
     int activeAfter;
 };
-const FieldEndCase fieldEndCases[] = {{76.0f, 1}, {75.0f, 1}, {74.5f, 0}};
+const FieldEndCase fieldEndCases[] = {
+    {"from 76 to 46: still in flight", 76.0f, 1},
+    {"from 75 to 45 exactly: still in flight", 75.0f, 1},
+    {"from 74.5 to 44.5: past 45, ended", 74.5f, 0},
+};
 class AShotEndsOnlyOncePastX45 : public BossShotTest, public ::testing::WithParamInterface<FieldEndCase> {};
 }  // namespace
 

@@ -136,19 +136,16 @@ INSTANTIATE_TEST_SUITE_P(Contact, AnInstanceIsCountedOnceHoweverItIsDestroyed,
 
 namespace {
 struct GaugeCase {
+    const char* name;
     int endurance;
     const char* overlay;  // nullptr: the plain gauge
 };
 const GaugeCase gaugeCases[] = {
-    {6, nullptr},
-    {5, "img/LostEndurance1.png"},
-    {4, "img/LostEndurance2.png"},
-    {3, "img/LostEndurance3.png"},
-    {2, "img/LostEndurance4.png"},
-    {1, "img/LostEndurance5.png"},
-    {0, "img/LostEndurance6.png"},
-    {-1, "img/LostEndurance6.png"},
-    {-4, "img/LostEndurance6.png"},
+    {"endurance 6: the plain gauge", 6, nullptr},        {"endurance 5", 5, "img/LostEndurance1.png"},
+    {"endurance 4", 4, "img/LostEndurance2.png"},        {"endurance 3", 3, "img/LostEndurance3.png"},
+    {"endurance 2", 2, "img/LostEndurance4.png"},        {"endurance 1", 1, "img/LostEndurance5.png"},
+    {"endurance 0", 0, "img/LostEndurance6.png"},        {"endurance minus 1", -1, "img/LostEndurance6.png"},
+    {"endurance minus 4", -4, "img/LostEndurance6.png"},
 };
 class TheGaugeShowsThePointsLost : public ContactTest, public ::testing::WithParamInterface<GaugeCase> {};
 }  // namespace

@@ -110,13 +110,20 @@ INSTANTIATE_TEST_SUITE_P(Map, WrapNeedsTheEdgeExactlyReached, ::testing::ValuesI
 
 namespace {
 struct StandStillCase {
+    const char* name;
     long lastRunningFrame;
     std::vector<std::vector<Point>> back;  // per ended frame
     std::vector<Point> caution;            // in every ended frame
 };
 const StandStillCase standStillCases[] = {
-    {10, {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}}, {{0, 140}, {0, 920}}},
-    {640, {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}}, {{0, -490}, {0, 290}}},
+    {"ended mid-scroll at frame 10",
+     10,
+     {{{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}, {{-30, 0}, {1890, 0}}},
+     {{0, 140}, {0, 920}}},
+    {"ended at frame 640 with a copy at its wrap point",
+     640,
+     {{{-1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}, {{1920, 0}, {0, 0}}},
+     {{0, -490}, {0, 290}}},
 };
 class StandsStillOncePlayHasEnded : public MapTest, public ::testing::WithParamInterface<StandStillCase> {};
 }  // namespace

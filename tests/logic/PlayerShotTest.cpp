@@ -232,11 +232,17 @@ INSTANTIATE_TEST_SUITE_P(PlayerShot, MissilesWipeOutInstancesButTakeTenFromTheBo
 
 namespace {
 struct SettleCase {
+    const char* name;
     int settle;
     int hpAfter;
     int activeAfter;
 };
-const SettleCase settleCases[] = {{0, 150, 1}, {29, 150, 1}, {30, 149, 0}, {31, 149, 0}};
+const SettleCase settleCases[] = {
+    {"settle 0: passes through", 0, 150, 1},
+    {"settle 29: passes through", 29, 150, 1},
+    {"settle 30: settled, hits", 30, 149, 0},
+    {"settle 31: hits", 31, 149, 0},
+};
 class ShotsPassThroughTheBossUntilItHasSettled : public PlayerShotTest,
                                                  public ::testing::WithParamInterface<SettleCase> {};
 }  // namespace

@@ -133,16 +133,17 @@ TEST_F(PlayerTest, ModeStaysAfterTheKeyIsReleased)
 
 namespace {
 struct LifeCase {
+    const char* name;
     int life;
     std::vector<int> lost;
     bool ship;
 };
 const LifeCase lifeCases[] = {
-    {3, {}, true},
-    {2, {244}, true},
-    {1, {244, 188}, true},
-    {0, {244, 188, 132}, false},
-    {-2, {244, 188, 132}, false},  // several rams in one frame
+    {"3 lives: no icon lost", 3, {}, true},
+    {"2 lives: one icon lost", 2, {244}, true},
+    {"1 life: two icons lost", 1, {244, 188}, true},
+    {"no life: all three lost, no ship", 0, {244, 188, 132}, false},
+    {"minus 2 after several rams in one frame", -2, {244, 188, 132}, false},
 };
 class LostLifeIconsAndShipByLife : public PlayerTest, public ::testing::WithParamInterface<LifeCase> {};
 }  // namespace

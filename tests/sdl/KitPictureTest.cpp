@@ -27,6 +27,8 @@ protected:
     {
         // A kit that did not start has no folder to write into yet.
         ASSERT_NO_FATAL_FAILURE(SdlKitTest::SetUp());
+        if (IsSkipped())
+            return;
         // 40 x 20, opaque: left half red, right half blue.
         halves = LoadImage(writePng("halves.png", 40, 20, [](int x, int) {
                                return x < 20 ? 0xFFFF0000u : 0xFF0000FFu;

@@ -1,5 +1,5 @@
-// A started SDL kit for each test: the 1920 x 1080 window (SDL's dummy
-// driver or a real X server such as Xvfb), pictures written as real PNG
+// A started SDL kit for each test: the 1920 x 1080 window (on Linux in the
+// program's own Xvfb, tests/sdl/KitXServer.cpp), pictures written as real PNG
 // files into a fresh temporary folder, and the back buffer read back.
 #pragma once
 
@@ -26,10 +26,21 @@ inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+// Why the window tests cannot run here, "" when they can: set on Linux by
+// the program's own X server (KitXServer.cpp) when Xvfb is missing.
+inline std::string& KitSkipReason()
+{
+    static std::string reason;
+    return reason;
+}
+
 class SdlKitTest : public ::testing::Test {
 protected:
+    // A fixture that adds to SetUp returns at once when IsSkipped().
     void SetUp() override
     {
+        if (!KitSkipReason().empty())
+            GTEST_SKIP() << KitSkipReason();
         SetWindowed(true);
         ASSERT_EQ(InitKit(), 0) << SDL_GetError();
         SetDrawTargetBack();
@@ -45,6 +56,8 @@ protected:
 
     void TearDown() override
     {
+        if (IsSkipped())
+            return;
         EndKit();
         std::error_code error;
         std::filesystem::remove_all(dir, error);

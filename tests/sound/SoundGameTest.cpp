@@ -103,12 +103,12 @@ protected:
         bool held = false;
         // Generous: the wait ends once the title shows, and a busy machine
         // can be slow to start the game.
-        shootUntil(
-            30.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        screenshotUntil(
+            30.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
         ASSERT_TRUE(held) << "no title";
         holdUntil(
             "Return", 20.0,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9 && !looksLikeTitle(s);
             },
             &held);
@@ -119,12 +119,12 @@ protected:
     // backdrop scrolls every frame): the game has read its keys since.
     void awaitFrames(int count)
     {
-        Shot last = screenshot();
+        Screenshot last = screenshot();
         int changes = 0;
         bool held = false;
-        shootUntil(
+        screenshotUntil(
             20.0,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 changes += s.rgb != last.rgb;
                 last = s;
                 return changes >= count;
@@ -144,9 +144,9 @@ protected:
         *pressedAt = FileSize(output);
         xdotool({"keydown", "space"});
         bool held = false;
-        shootUntil(
+        screenshotUntil(
             20.0,
-            [&](const Shot& s) {
+            [&](const Screenshot& s) {
                 return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
                                    ShipStartY + 16, 0.9)
                     .has_value();
@@ -211,7 +211,7 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     bool held = false;
     holdUntil(
         "space", 20.0,
-        [&](const Shot& s) {
+        [&](const Screenshot& s) {
             return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
                                ShipStartY + 16, 0.9)
                 .has_value();
@@ -219,7 +219,7 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
         &held);
     EXPECT_TRUE(held) << "Space fired no shot";
     holdUntil(
-        "Escape", 20.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+        "Escape", 20.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << "no title after Esc";
     const std::string errors = gameStderr();
     EXPECT_EQ(CountLines(errors, "without sound"), 1) << errors;
@@ -236,7 +236,7 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
     ASSERT_NO_FATAL_FAILURE(startPlay());
     const Picture panel = LoadPicture(img("Paused.png"));
     ASSERT_FALSE(panel.opaque.empty());
-    auto panelShown = [&](const Shot& s) { return panel.matchAt(s, 0, 0) > 0.9; };
+    auto panelShown = [&](const Screenshot& s) { return panel.matchAt(s, 0, 0) > 0.9; };
     // The play theme is heard once it has faded in.
     const long started = FileSize(output);
     ASSERT_TRUE(awaitOutput(started + 2 * BytesPerSecond)) << "the audio device wrote nothing";
@@ -244,7 +244,7 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
 
     xdotool({"key", "p"});
     bool held = false;
-    const Shot paused = shootUntil(20.0, panelShown, &held);
+    const Screenshot paused = screenshotUntil(20.0, panelShown, &held);
     ASSERT_TRUE(held) << "P showed no pause panel";
     // A second of output from here: silent, and the picture unchanged. The
     // first tenth may still hold what was mixed before the pause.
@@ -252,12 +252,12 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
     ASSERT_TRUE(awaitOutput(mark + BytesPerSecond));
     EXPECT_EQ(PeakBetween(output, mark + BytesPerSecond / 10, mark + BytesPerSecond), 0)
         << "sound while paused";
-    const Shot later = screenshot();
+    const Screenshot later = screenshot();
     EXPECT_TRUE(later.rgb == paused.rgb) << "the picture moved while paused";
 
     xdotool({"key", "p"});
-    shootUntil(
-        20.0, [&](const Shot& s) { return !panelShown(s); }, &held);
+    screenshotUntil(
+        20.0, [&](const Screenshot& s) { return !panelShown(s); }, &held);
     ASSERT_TRUE(held) << "P again did not resume";
     awaitFrames(3);
     const long resumed = FileSize(output);
@@ -265,10 +265,10 @@ TEST_F(SoundGameTest, PPausesPictureAndSoundAndResumes)
     EXPECT_GT(PeakBetween(output, resumed, resumed + BytesPerSecond), 1000) << "no music after the pause";
 
     xdotool({"key", "p"});
-    shootUntil(20.0, panelShown, &held);
+    screenshotUntil(20.0, panelShown, &held);
     ASSERT_TRUE(held) << "P did not pause again";
     xdotool({"key", "Escape"});
-    shootUntil(
-        10.0, [this](const Shot& s) { return bool(looksLikeTitle(s)); }, &held);
+    screenshotUntil(
+        10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
     EXPECT_TRUE(held) << "Esc from the pause did not go to the title";
 }

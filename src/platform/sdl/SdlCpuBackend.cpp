@@ -50,9 +50,7 @@ bool MakeBackBuffer()
     }
     SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
     SDL_FillRect(sdlKit.ownBack, nullptr, 0);
-    sdlKit.clearPending.clear();
-    sdlKit.clearPending.reserve(32);
-    sdlKit.clearPendingNext.reserve(32);
+    SdlCpuStartCover();
     return true;
 }
 
@@ -61,16 +59,16 @@ bool MakeBackBuffer()
 bool MakePictureReady(SdlPicture& picture)
 {
     if (!picture.opaque) {
-        if (picture.rowRuns.empty())  // not already found while it was decoded
+        if (picture.cpu.rowRuns.empty())  // not already found while it was decoded
             SdlCpuFindRuns(picture);
         return true;
     }
     // Every alpha is 255, so the very same pixels read as XRGB8888, the
     // back buffer's format: drawing copies rows.
     SDL_Surface* pixels = picture.pixels;
-    picture.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
-                                                       pixels->pitch, SDL_PIXELFORMAT_RGB888);
-    return picture.solid != nullptr;
+    picture.cpu.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
+                                                           pixels->pitch, SDL_PIXELFORMAT_RGB888);
+    return picture.cpu.solid != nullptr;
 }
 
 // The back buffer is always the target.

@@ -174,10 +174,10 @@ struct Decoder {
                 picture.opaque = j.decoded.opaque;
                 picture.width = j.decoded.pixels->w;
                 picture.height = j.decoded.pixels->h;
-                picture.runs = std::move(j.decoded.runs);
-                picture.rowRuns = std::move(j.decoded.rowRuns);
-                picture.blendColours = std::move(j.decoded.blendColours);
-                picture.solidBands = std::move(j.decoded.solidBands);
+                picture.cpu.runs = std::move(j.decoded.cpu.runs);
+                picture.cpu.rowRuns = std::move(j.decoded.cpu.rowRuns);
+                picture.cpu.blendColours = std::move(j.decoded.cpu.blendColours);
+                picture.cpu.solidBands = std::move(j.decoded.cpu.solidBands);
             } else {
                 std::fprintf(stderr, "lanewarden: %s\n",
                              PictureNotLoaded(picture.path, j.file, j.error).c_str());

@@ -1,7 +1,7 @@
 // The SDL kit's state, shared by its files: start, end and the frame
 // (SdlWindow.cpp), which way to draw (SdlRendererProbe.cpp), the two ways
 // of drawing and showing frames (SdlDrawBackend.h: SdlGpuBackend.cpp,
-// SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.cpp), the
+// SdlCpuBackend.cpp, with the CPU's drawing in SdlCpuDraw.h), the
 // window's size (SdlWindowSize.cpp), pacing (SdlPacing.cpp, FramePacer.h,
 // and in the browser TickPacer.h),
 // the pauses (SdlPause.cpp, PlayerPause.h), the window's messages (SdlEvents.cpp),
@@ -17,64 +17,17 @@
 
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PlayerPause.h"
+#include "platform/sdl/SdlCpuDraw.h"
 #include "platform/sdl/TickPacer.h"
 
 struct SdlDrawBackend;
-
-// CPU: a run of pixels in one row of a picture, either all solid or all
-// partly transparent. Clear pixels have no run.
-struct SdlRun {
-    Uint16 x, length;
-    bool solid;
-    Uint32 blended;  // translucent: where its colours start in `blendColours`
-};
-
-// CPU: a part of the back buffer still to be filled, with black or from
-// an opaque picture's pixels (source point of rect's corner).
-struct SdlPending {
-    SDL_Rect rect;
-    SDL_Surface* source;  // null: black
-    int sourceX, sourceY;
-};
-
-// CPU: how a picture was turned, and where its box lay relative to the
-// point it was drawn at.
-struct SdlTurnedKey {
-    double scale, angle;
-    int cx, cy;
-    Uint32 fade;
-    bool solid, flipX, flipY;
-    int left, top, right, bottom;
-    bool operator==(const SdlTurnedKey&) const = default;
-};
-
-// CPU: the colours a turned draw sampled over its box (0 where it left the
-// pixel as it was), for the next draw turned the same way.
-struct SdlTurnedCopy {
-    SdlTurnedKey key{};
-    std::vector<Uint32> colours;
-};
 
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
     std::string path;                // the path as the game gave it
     SDL_Surface* pixels = nullptr;   // ARGB8888 once decoded; null before, or if it failed
     SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
-    // CPU, pictures with transparent pixels: each row's runs (row y has
-    // runs[rowRuns[y]] up to runs[rowRuns[y + 1]]), so a draw skips clear
-    // pixels, copies solid ones and blends only the rest, whose colours are
-    // kept premultiplied by their alpha in `blendColours`.
-    std::vector<SdlRun> runs;
-    std::vector<Uint32> rowRuns;
-    std::vector<Uint32> blendColours;
-    std::vector<SDL_Rect> solidBands;  // rows wholly solid, hiding what is under
-    // CPU: an opaque picture in the back buffer's own format, copied row by
-    // row.
-    SDL_Surface* solid = nullptr;
-    // CPU: premultiplied colours for turned and scaled draws, made on first
-    // use, and the last such draw's colours.
-    SDL_Surface* premultiplied = nullptr;
-    SdlTurnedCopy turned;
+    SdlCpuPicture cpu;               // CPU: runs, copies and colours for drawing
     int width = 0, height = 0;
     bool opaque = false;  // no transparent pixel: copy, never blend
     bool ready = false;   // made ready for the kit's way of drawing
@@ -98,11 +51,6 @@ struct SdlKitState {
     SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
     SDL_Surface* ownBack = nullptr;
     bool drawingInWindow = false;  // backSurface is the window's surface
-    // CPU: parts of the back buffer cleared by ClearScreen, or drawn with an
-    // opaque picture, but not yet filled. Opaque draws that cover them make
-    // filling them needless.
-    std::vector<SdlPending> clearPending;
-    std::vector<SdlPending> clearPendingNext;
     std::string rendererName;
     std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
     int logicalWidth = 1920, logicalHeight = 1080;
@@ -195,16 +143,6 @@ void SdlDropHeld();
 // decoding.
 void SdlPicturesFrame();
 
-// Drawing on the CPU into sdlKit.backSurface (the CPU backend's own).
-// Opacity is 1..255.
-void SdlCpuClear();
-void SdlCpuFinishClear();  // before the buffer is shown or read
-void SdlCpuFindRuns(SdlPicture& picture);
-void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity);
-void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
-                      bool transparent, bool flipX, bool flipY, int opacity);
-void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled);
-
 // What differs between platforms: one file of these per platform
 // (native/ for desktops, web/ for the browser), chosen by the build files.
 std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
@@ -219,6 +157,11 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+// Before SDL's audio starts: which of its drivers it may try (one the
+// player named is left alone). Around SDL's audio start and the device's
+// opening: a driver's own complaints hushed, the kit saying one line.
+void SdlChooseAudioDrivers();
+void SdlHushAudioDriver(bool hush);
 // Files that come after the first frame: the browser's page fetches the
 // pictures and sounds the title does not show while the game runs. On
 // desktops every file is there from the start. `path` is as the game gives

@@ -234,8 +234,8 @@ void SdlFreePictures()
     for (SdlPicture& picture : sdlKit.pictures) {
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
-        SDL_FreeSurface(picture.solid);  // before the pixels it shares
-        SDL_FreeSurface(picture.premultiplied);
+        SDL_FreeSurface(picture.cpu.solid);  // before the pixels it shares
+        SDL_FreeSurface(picture.cpu.premultiplied);
         SDL_FreeSurface(picture.pixels);
     }
     sdlKit.pictures.clear();

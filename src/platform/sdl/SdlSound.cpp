@@ -10,15 +10,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 #include "platform/Kit.h"
 #include "platform/sdl/SdlDataFolder.h"
@@ -94,84 +88,23 @@ void SilenceWhenMuted(void*, Uint8* stream, int length)
         SDL_memset(stream, 0, static_cast<size_t>(length));
 }
 
-#if defined(__linux__)
-// On a Linux machine without a sound card ALSA writes a page of its own
-// complaints while SDL tries it; the kit's one line says the same. Its
-// messages are hushed while the device opens, through the library SDL is
-// about to load anyway (not linked: a machine without ALSA is fine).
-void HushAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-void HushAlsa(bool hush)
-{
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!alsa)
-        return;
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(hush ? HushAlsaMessage : nullptr);
-}
-
-// Whether a PulseAudio server (or PipeWire standing in for one) is there to
-// talk to. Without one, its client library would still make itself a
-// folder in the player's home just to find that out.
-bool PulseServerThere()
-{
-    if (SDL_getenv("PULSE_SERVER"))
-        return true;
-    std::vector<std::string> sockets{"/run/user/" + std::to_string(getuid()) + "/pulse/native",
-                                     "/var/run/pulse/native"};
-    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
-        sockets.insert(sockets.begin(), std::string(runtime) + "/pulse/native");
-    for (const std::string& socket : sockets) {
-        std::error_code error;
-        if (std::filesystem::exists(socket, error))
-            return true;
-    }
-    return false;
-}
-#else
-void HushAlsa(bool) {}
-bool PulseServerThere()
-{
-    return true;
-}
-#endif
-
-// SDL tries its audio drivers in turn; one the player named is left alone,
-// and PulseAudio is passed over when no server of it runs.
-void ChooseAudioDrivers()
-{
-    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) || PulseServerThere())
-        return;
-    std::string drivers;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); i++) {
-        const std::string name = SDL_GetAudioDriver(i);
-        if (name == "pulseaudio" || name == "dummy" || name == "disk")
-            continue;
-        drivers += (drivers.empty() ? "" : ",") + name;
-    }
-    if (!drivers.empty())
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
-}
-
 bool InitAudio()
 {
-    ChooseAudioDrivers();
-    HushAlsa(true);
+    SdlChooseAudioDrivers();
+    SdlHushAudioDriver(true);
     const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    HushAlsa(false);
+    SdlHushAudioDriver(false);
     return ok;
 }
 
 bool OpenMixer()
 {
-    HushAlsa(true);
+    SdlHushAudioDriver(true);
     // Signed 16-bit whatever the device, so zero bytes are silence.
     const bool ok = Mix_OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixBufferFrames, nullptr,
                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) ==
                     0;
-    HushAlsa(false);
+    SdlHushAudioDriver(false);
     return ok;
 }
 
@@ -365,7 +298,7 @@ int OpenAndLoad(void*)
 void StartOpening()
 {
     sound.tried = true;
-    ChooseAudioDrivers();  // hints are set on the game's thread only
+    SdlChooseAudioDrivers();  // hints are set on the game's thread only
     opening.effectFiles.clear();
     opening.effectNames.clear();
     opening.musicFiles.clear();

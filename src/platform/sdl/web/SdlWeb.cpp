@@ -329,6 +329,10 @@ void SdlWaitForLaterFiles(const std::vector<std::string>& paths)
 
 // The pause waits for the display's ticks as play does, so the panel is
 // painted at once; a hidden tab gets none, and looks again every `ms`.
+// The browser has one audio driver, and it says nothing.
+void SdlChooseAudioDrivers() {}
+void SdlHushAudioDriver(bool) {}
+
 bool SdlWaitEvent(SDL_Event* event, int ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
