@@ -587,9 +587,11 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     // In play the paused field is dimmed under the pause panel.
     const Picture panel = LoadPicture(img("Paused.png"));
     EXPECT_GT(panel.matchAt(paused, 0, 0), 0.9) << "no pause panel";
+    // On a busy machine the ship can fly on, before the game loses the
+    // focus, until the panel hides it: then only the check after resuming
+    // shows a stuck key.
     const auto stopped = FindPicture(paused, Veiled(ship, panel), ShipMinX, ShipMinY, ShipMaxX, ShipMaxY,
                                      0.8);
-    ASSERT_TRUE(stopped) << "no ship in the paused picture";
 
     // Focus back: frames come again, and the ship stays where it stopped.
     // The paused frame was drawn before that frame's move, so the ship may
@@ -600,9 +602,21 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
     EXPECT_TRUE(held) << "the game did not resume";
     const std::optional<Found> rest = awaitShipAtRest(ship);
     ASSERT_TRUE(rest);
-    EXPECT_GE(rest->x, stopped->x);
-    EXPECT_LE(rest->x, stopped->x + 1000 / 120) << "Right stayed held";
-    EXPECT_EQ(rest->y, stopped->y);
+    if (stopped) {
+        EXPECT_GE(rest->x, stopped->x);
+        EXPECT_LE(rest->x, stopped->x + 1000 / 120) << "Right stayed held";
+        EXPECT_EQ(rest->y, stopped->y);
+    }
+    // Right wins over Left: with Right stuck, Left would not move the ship,
+    // wherever it came to rest (even against the edge of its half).
+    holdUntil(
+        "Left", 20.0,
+        [&](const Screenshot& s) {
+            const auto at = FindPicture(s, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+            return at && at->x < rest->x - 20;
+        },
+        &held);
+    EXPECT_TRUE(held) << "Right stayed held: Left does not move the ship";
 
     XDestroyWindow(display, other);
     requestClose();
