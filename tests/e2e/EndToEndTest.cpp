@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -33,6 +36,28 @@ int SelectedCard(const Screenshot& capture)
     return -1;
 }
 
+// SDL's disk audio driver writes 44.1 kHz, stereo, signed 16-bit.
+constexpr long BytesPerSecond = 44100 * 4;
+
+long FileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<long>(size);
+}
+
+// The loudest sample from byte `from` of the output on.
+int PeakFrom(const std::string& path, long from)
+{
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from & ~3L);
+    int peak = 0;
+    int16_t sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    return peak;
+}
+
 }  // namespace
 
 class EndToEndTest : public GameWindowTest {
@@ -51,6 +76,25 @@ protected:
     std::optional<Found> findShip(const Screenshot& capture, const Picture& ship)
     {
         return FindPicture(capture, ship, ShipMinX, ShipMinY, ShipMaxX, ShipMaxY, 0.8);
+    }
+
+    // `cmake --install` into a fresh prefix.
+    void installGame(std::filesystem::path* prefix)
+    {
+        *prefix = dir / "prefix";
+        SpawnOptions install;
+        install.argv = {CMAKE_COMMAND, "--install", LANEWARDEN_BUILD_DIR, "--prefix", prefix->string()};
+        install.stderrPath = (dir / "install-stderr.txt").string();
+        int status = -1;
+        RunAndRead(install, 60.0, &status);
+        ASSERT_EQ(status, 0) << "cmake --install failed";
+    }
+
+    void TearDown() override
+    {
+        GameWindowTest::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
     }
 };
 
@@ -250,14 +294,8 @@ TEST_F(EndToEndTest, AMissingPictureIsNamedAndTheGameRunsOn)
 
 TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
 {
-    // `cmake --install` into a fresh prefix.
-    const std::filesystem::path prefix = dir / "prefix";
-    SpawnOptions install;
-    install.argv = {CMAKE_COMMAND, "--install", LANEWARDEN_BUILD_DIR, "--prefix", prefix.string()};
-    install.stderrPath = (dir / "install-stderr.txt").string();
-    int status = -1;
-    RunAndRead(install, 60.0, &status);
-    ASSERT_EQ(status, 0) << "cmake --install failed";
+    std::filesystem::path prefix;
+    ASSERT_NO_FATAL_FAILURE(installGame(&prefix));
     for (const char* file :
          {"bin/lanewarden", "share/lanewarden/img/Title.png", "share/applications/lanewarden.desktop",
           "share/icons/hicolor/256x256/apps/lanewarden.png"})
@@ -288,4 +326,34 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
         EXPECT_EQ(gameStderr().find("not loaded"), std::string::npos) << gameStderr();
         EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
     }
+}
+
+TEST_F(EndToEndTest, TheInstalledGameStartedAmongAnotherProgramsImgAndSoundShowsAndPlaysItsOwn)
+{
+    std::filesystem::path prefix;
+    ASSERT_NO_FATAL_FAILURE(installGame(&prefix));
+    // Another program's pictures and sounds, none of them the game's.
+    const std::filesystem::path folder = dir / "another";
+    std::filesystem::create_directories(folder / "img");
+    std::filesystem::create_directories(folder / "sound");
+    std::filesystem::copy_file(std::string(LANEWARDEN_SOURCE_DIR) + "/packaging/lanewarden.png",
+                               folder / "img/icon.png");
+    std::ofstream(folder / "sound/chime.wav", std::ios::binary) << "RIFF";
+
+    // SDL's disk audio driver writes the mix to a file as it plays.
+    const std::string output = (dir / "mix.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(launch(folder.string(), (prefix / "bin/lanewarden").string()));
+    awaitTitle(20.0);
+
+    // The title theme fades in over a second: from two seconds on it is loud.
+    const double end = Now() + 30.0;
+    while (FileSize(output) < 3 * BytesPerSecond && Now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(FileSize(output), 3 * BytesPerSecond) << "the audio device wrote nothing";
+    EXPECT_GT(PeakFrom(output, 2 * BytesPerSecond), 2000) << "no title music";
+    // Not a file the game could not load (SDL's disk driver has its own say).
+    EXPECT_EQ(gameStderr().find("lanewarden:"), std::string::npos) << gameStderr();
+    EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
 }

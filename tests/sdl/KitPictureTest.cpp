@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/PictureCases.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
@@ -243,15 +244,16 @@ TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
     }
 }
 
-TEST_F(KitPictureTest, RelativePathsAreReadFromTheFolderHoldingImg)
+TEST_F(KitPictureTest, RelativePathsAreReadFromTheGamesFolder)
 {
-    // The working directory has an img/ folder: relative paths start there.
+    // The working directory holds the game's pictures: relative paths start
+    // there (which folders count is tests/sdl/DataFolderTest.cpp's).
     const auto home = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "img");
-    writePng("img/here.png", 5, 4, [](int, int) { return 0xFFFFFFFFu; });
-    sdlKit.imageRootChosen = false;
+    writePng("img/Title.png", 5, 4, [](int, int) { return 0xFFFFFFFFu; });
+    SdlForgetDataRoots();
     std::filesystem::current_path(dir);
-    const ImageHandle here = LoadImage("img/here.png");
+    const ImageHandle here = LoadImage("img/Title.png");
     std::filesystem::current_path(home);
     int w = 0, h = 0;
     GetImageSize(here, &w, &h);

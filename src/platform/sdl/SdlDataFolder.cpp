@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "platform/files/FilePath.h"
 
@@ -14,11 +13,28 @@
 #define LANEWARDEN_DATA_FROM_BIN "../share/lanewarden"
 #endif
 
+namespace {
+
+// One file each kind of data folder always holds (every build ships it),
+// by SdlData. A folder counts as the game's only if it holds that file.
+// The sounds' is an effect: the game plays on without its music.
+constexpr const char* OwnFiles[] = {"img/Title.png", "sound/ShotPenetrate.wav"};
+constexpr int DataKinds = sizeof OwnFiles / sizeof OwnFiles[0];
+static_assert(DataKinds == static_cast<int>(SdlData::Sounds) + 1, "one file for each SdlData");
+
+struct Chosen {
+    std::string root;
+    bool looked = false;
+};
+Chosen chosen[DataKinds];
+
+}  // namespace
+
 // The working directory first, so a game run from its source tree uses that
 // tree; the installed folder is found from the executable before the fixed
 // prefix, so an install under any prefix works and a launcher finds it.
 // Roots stay UTF-8 (SDL's own form), whatever the system's code page.
-std::string SdlFindDataRoot(const char* folder)
+std::vector<std::string> SdlDataRoots()
 {
     std::vector<std::string> roots{""};
     if (char* base = SDL_GetBasePath()) {
@@ -27,10 +43,32 @@ std::string SdlFindDataRoot(const char* folder)
         SDL_free(base);
     }
     roots.emplace_back(std::string(LANEWARDEN_DATA_DIR) + "/");
+    return roots;
+}
+
+std::string SdlFindDataRoot(SdlData data, const std::vector<std::string>& roots)
+{
+    const char* own = OwnFiles[static_cast<int>(data)];
     for (const std::string& root : roots) {
         std::error_code error;
-        if (std::filesystem::is_directory(PathFromUtf8(root + folder), error))
+        if (std::filesystem::is_regular_file(PathFromUtf8(root + own), error))
             return root;
     }
     return "";
+}
+
+const std::string& SdlDataRoot(SdlData data)
+{
+    Chosen& kind = chosen[static_cast<int>(data)];
+    if (!kind.looked) {
+        kind.root = SdlFindDataRoot(data, SdlDataRoots());
+        kind.looked = true;
+    }
+    return kind.root;
+}
+
+void SdlForgetDataRoots()
+{
+    for (Chosen& kind : chosen)
+        kind = Chosen{};
 }

@@ -75,8 +75,6 @@ struct SdlKitState {
     std::vector<SdlPicture> pictures;
     std::unordered_map<std::string, int> pictureByPath;
     std::vector<int> pictureOfHandle;  // handle -> index into pictures
-    std::string imageRoot;             // where relative paths are read from
-    bool imageRootChosen = false;
     int blendMode = 0;
     int blendOpacity = 255;
 

@@ -20,22 +20,13 @@
 
 namespace {
 
-// Relative picture paths ("img/Boss.png") are read from the first data
-// root that has an img/ folder.
-const std::string& ImageRoot()
-{
-    if (!sdlKit.imageRootChosen) {
-        sdlKit.imageRoot = SdlFindDataRoot("img");
-        sdlKit.imageRootChosen = true;
-    }
-    return sdlKit.imageRoot;
-}
-
+// Relative picture paths ("img/Boss.png") are read from the game's data
+// folder for pictures.
 std::string Resolve(const std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return path;
-    return ImageRoot() + path;
+    return SdlDataRoot(SdlData::Pictures) + path;
 }
 
 // Readies a picture for the kit's way of drawing (see the backends). False
@@ -242,7 +233,6 @@ void SdlFreePictures()
     sdlKit.pictureByPath.clear();
     sdlKit.pictureOfHandle.clear();
     sdlKit.pausePanel = -1;
-    sdlKit.imageRootChosen = false;
 }
 
 // --- the kit operations ---

@@ -56,29 +56,17 @@ struct SoundState {
     int pending = -1;
     bool pendingLoop = false;
     int pendingFadeMs = 0;
-    std::string root;
-    bool rootChosen = false;
     unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
 };
 
 SoundState sound;
 std::atomic<bool> muted{false};
 
-// Found like the pictures: the first data root with a sound/ folder.
-const std::string& SoundRoot()
-{
-    if (!sound.rootChosen) {
-        sound.root = SdlFindDataRoot("sound");
-        sound.rootChosen = true;
-    }
-    return sound.root;
-}
-
 std::string Resolve(const std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return path;
-    return SoundRoot() + path;
+    return SdlDataRoot(SdlData::Sounds) + path;
 }
 
 // Runs on the audio thread after everything has been mixed.
@@ -405,7 +393,6 @@ void SdlSoundEnd()
     sound.open = false;
     sound.tried = false;
     sound.pending = -1;
-    sound.rootChosen = false;
     sound.laterFilesSeen = 0;
 }
 

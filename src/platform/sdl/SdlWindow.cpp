@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
@@ -285,6 +286,7 @@ void EndKit()
     sdlKit.started = false;
     sdlKit.ended = true;
     SdlResetKeys();
+    SdlForgetDataRoots();
 }
 
 // --- extras for tools and tests ---
