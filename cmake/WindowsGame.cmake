@@ -46,6 +46,10 @@ configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/READM
   @ONLY NEWLINE_STYLE WIN32)
 install(TARGETS lanewarden RUNTIME DESTINATION .)
 install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+# The licence, as a text file Notepad opens, and the notices of what the
+# folder carries (the DLLs, the compiler's runtime).
+configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt THIRD-PARTY.md DESTINATION .)
 install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
 install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg")
 # `cmake --install --strip` (the packages) strips the DLLs as it does the game.

@@ -96,6 +96,9 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OF
 cmake --build build-web -j"$jobs"
 
 dist=$repo/build-web/dist
+# The licence and the notices of what the build carries (SDL2, SDL2_image,
+# SDL2_mixer and Emscripten's runtime are compiled in), so the zip holds them.
+cp LICENSE THIRD-PARTY.md "$dist/"
 # The service worker for second visits and offline play, listing every file
 # now in dist/ with its hash; then the zip for publishing, worker included.
 node scripts/web-offline.mjs "$dist"

@@ -24,6 +24,10 @@ for option in "$@"; do
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.
       packages+=(emscripten python3 dpkg-dev zopfli) ;;
+    --deb)
+      # The Debian package (scripts/build-deb.sh): dpkg-shlibdeps and
+      # dpkg-buildflags, and lintian for its check (tests/release/check_deb.sh).
+      packages+=(dpkg-dev lintian) ;;
     --web-tests)
       # The browser test in three engines: Chromium (DevTools protocol),
       # Firefox ESR (WebDriver BiDi), WebKitGTK's MiniBrowser through
@@ -32,7 +36,7 @@ for option in "$@"; do
       # the native replay tool the browser's is checked against (its build
       # configures the whole desktop project).
       packages+=(chromium firefox-esr webkit2gtk-driver xvfb openbox nodejs libx11-dev) ;;
-    *) echo "usage: $0 [--tests] [--web] [--web-tests]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--tests] [--deb] [--web] [--web-tests]" >&2; exit 2 ;;
   esac
 done
 

@@ -182,7 +182,7 @@ print(max(map(abs, samples), default=0))' "$work/mix.raw")
 has_files() {
   local dir=$1 f
   shift
-  for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt img/Title.png \
+  for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt LICENSE.txt THIRD-PARTY.md img/Title.png \
            sound/TitleTheme.ogg sound/ShotRapid.wav "$@"; do
     [[ -f "$dir/$f" ]] || fail "no $f in $dir"
   done
