@@ -42,10 +42,8 @@ endforeach()
 
 # One folder: the game, its DLLs, its pictures and sounds beside it and a
 # readme.
-configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt
-  @ONLY NEWLINE_STYLE WIN32)
 install(TARGETS lanewarden RUNTIME DESTINATION .)
-install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${LANEWARDEN_DLLS} ${LANEWARDEN_README_DIR}/windows/README.txt DESTINATION .)
 install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
 install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg")
 # `cmake --install --strip` (the packages) strips the DLLs as it does the game.
@@ -59,15 +57,22 @@ install(CODE "
 ")
 
 # The zip holds the folder LANEWARDEN; the installer puts its contents in
-# Program Files.
+# Program Files, and says what it is from the project's version, makers
+# and terms, in UTF-8 (makensis would read them from -D in the system's
+# code page).
 find_program(LANEWARDEN_MAKENSIS makensis REQUIRED)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/about.nsh CONTENT [[
+!define VERSION "@PROJECT_VERSION@"
+!define AUTHORS "@LANEWARDEN_AUTHORS@"
+!define COPYRIGHT "@LANEWARDEN_COPYRIGHT@"
+]] @ONLY)
 add_custom_target(windows-packages
   COMMAND ${CMAKE_COMMAND}
     -DBUILD=${CMAKE_CURRENT_BINARY_DIR}
     -DMAKENSIS=${LANEWARDEN_MAKENSIS}
     -DNSI=${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsi
     -DICON=${LANEWARDEN_ICO}
-    -DVERSION=${PROJECT_VERSION}
+    -DABOUT=${CMAKE_CURRENT_BINARY_DIR}/about.nsh
     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsPackages.cmake
   DEPENDS lanewarden
   VERBATIM)
@@ -76,6 +81,10 @@ add_custom_target(windows-packages
 # them after building the packages), each in folders named in other
 # scripts, once in US English and once in Japanese (Windows code page 932).
 if(LANEWARDEN_TESTS)
+  # The built game's file properties: its icon, and the project's version.
+  add_test(NAME exe_version
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/exe_resources.py
+      $<TARGET_FILE:lanewarden> ${PROJECT_VERSION})
   foreach(package zip installer)
     foreach(locale C.UTF-8 ja_JP.UTF-8)
       set(name package_${package})
@@ -84,7 +93,7 @@ if(LANEWARDEN_TESTS)
       endif()
       add_test(NAME ${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
-          ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${locale})
+          ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${PROJECT_VERSION} ${locale})
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display TIMEOUT 900)
     endforeach()
   endforeach()

@@ -260,7 +260,7 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
     ASSERT_EQ(status, 0) << "cmake --install failed";
     for (const char* file :
          {"bin/lanewarden", "share/lanewarden/img/Title.png", "share/applications/lanewarden.desktop",
-          "share/icons/hicolor/256x256/apps/lanewarden.png"})
+          "share/icons/hicolor/256x256/apps/lanewarden.png", "share/doc/lanewarden/README"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
 
     // What a desktop's menu reads from the entry.
