@@ -58,8 +58,8 @@ install(CODE "
 
 # The zip holds the folder LANEWARDEN; the installer puts its contents in
 # Program Files, and says what it is from the project's version, makers
-# and terms, in UTF-8 (makensis would read them from -D in the system's
-# code page).
+# and terms, in a UTF-8 file (makensis reads -D values in the locale's
+# encoding: in the C locale the copyright sign stops it).
 find_program(LANEWARDEN_MAKENSIS makensis REQUIRED)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/about.nsh CONTENT [[
 !define VERSION "@PROJECT_VERSION@"
@@ -93,7 +93,7 @@ if(LANEWARDEN_TESTS)
       endif()
       add_test(NAME ${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
-          ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${PROJECT_VERSION} ${locale})
+          ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${locale})
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display TIMEOUT 900)
     endforeach()
   endforeach()

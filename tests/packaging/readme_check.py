@@ -8,13 +8,17 @@
 Each must open with "LANEWARDEN VERSION", leave nothing of the template
 unfilled, list every key of README.md's table of controls under Keys, and
 end its lines alike: CR LF in a README.txt made for Windows (a folder
-holding lanewarden.exe, or one named windows), LF elsewhere. With
+holding lanewarden.exe, or one named windows), LF elsewhere. Lines it
+gives to run in bash to install the desktop entry (the portable Linux
+folder's) must do so, run in a folder named as players' folders are. With
 --beside, its opening (before Keys) names every DLL and folder shipped
 beside it. Exit status 0 when all hold, 1 and what is wrong otherwise.
 """
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 
@@ -22,6 +26,28 @@ MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "R
 def manual_keys():
     table = open(MANUAL, encoding="utf-8").read().split("## Controls", 1)[1].split("\n\n", 2)[1]
     return [row.split("|")[1].strip() for row in table.splitlines()[2:]]
+
+
+def desktop_lines_fail(text):
+    """What is wrong with the lines that write the desktop entry, if any."""
+    found = re.search(r"\n\n((?:  .*\n)+)", text.split("\nKeys\n", 1)[0] + "\n")
+    if not found or "lanewarden.desktop" not in found.group(1):
+        return None
+    with tempfile.TemporaryDirectory() as temp:
+        folder = os.path.join(temp, "Jörg's Spiele & Co", "lanewarden")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "lanewarden.desktop"), "w", encoding="utf-8") as f:
+            f.write('Exec="LANEWARDEN_FOLDER/lanewarden"\nPath=LANEWARDEN_FOLDER\n'
+                    "Icon=LANEWARDEN_FOLDER/lanewarden.png\n")
+        home = os.path.join(temp, "home")
+        run = subprocess.run(["bash", "-e", "-c", found.group(1)], cwd=folder, capture_output=True, text=True,
+                             env=dict(os.environ, HOME=home))
+        written = os.path.join(home, ".local/share/applications/lanewarden.desktop")
+        wanted = f'Exec="{folder}/lanewarden"\nPath={folder}\nIcon={folder}/lanewarden.png\n'
+        got = open(written, encoding="utf-8").read() if os.path.exists(written) else None
+        if run.returncode != 0 or got != wanted:
+            return f"its lines for the desktop entry wrote {got!r}, not {wanted!r} ({run.stderr.strip()})"
+    return None
 
 
 def problems(path, version, beside=None):
@@ -44,6 +70,9 @@ def problems(path, version, beside=None):
         found.append("left unfilled: " + ", ".join(left))
     if "\nKeys\n" not in text:
         return found + ["it has no Keys"]
+    desktop = desktop_lines_fail(text)
+    if desktop:
+        found.append(desktop)
     opening, rest = text.split("\nKeys\n", 1)
     # Each line of Keys: the key, two spaces or more, what it does.
     keys = {re.split(r"\s{2,}", line.strip())[0].lower() for line in rest.split("\n\n", 1)[0].splitlines()}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows packages played under Wine, as a player gets them:
 #
-#   package_smoke.sh zip DIST_DIR IMG_DIR VERSION [LOCALE]        unzips and plays
-#   package_smoke.sh installer DIST_DIR IMG_DIR VERSION [LOCALE]  installs silently, plays, uninstalls
+#   package_smoke.sh zip DIST_DIR IMG_DIR [LOCALE]        unzips and plays
+#   package_smoke.sh installer DIST_DIR IMG_DIR [LOCALE]  installs silently, plays, uninstalls
 #
 # Each is put in Program Files (the installer's own choice) or in folders
 # named as players' folders are: in other scripts, with spaces, with & and
@@ -12,8 +12,8 @@
 # (not one line about one), and the sound it played (SDL's disk driver
 # writes the mix to a file) must not be silent. Once, with a picture taken
 # away, its one line must name it where it was looked for, in UTF-8. The
-# game, the installer, the readme and the entry under Apps must name
-# VERSION, the project's.
+# game, the installer, the readme and the entry under Apps must name the
+# project's version (CMakeLists.txt's project()).
 #
 # LOCALE (say ja_JP.UTF-8) is the Unix locale Wine runs in, and so its
 # Windows locale and code page (932 for Japanese); made here with localedef
@@ -27,9 +27,9 @@ set -euo pipefail
 mode=$1
 dist=$(cd "$2" && pwd)
 img=$(cd "$3" && pwd)
-version=${4:?the project's version (the fourth argument) is missing}
-locale=${5:-C.UTF-8}
+locale=${4:-C.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
+version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 work=$(mktemp -d /tmp/lanewarden-windows-smoke.XXXXXX)
 game_pid=""
 failures=0
@@ -256,7 +256,7 @@ case $mode in
     done
     ;;
   *)
-    echo "usage: $0 zip|installer DIST_DIR IMG_DIR VERSION [LOCALE]" >&2
+    echo "usage: $0 zip|installer DIST_DIR IMG_DIR [LOCALE]" >&2
     exit 2
     ;;
 esac
