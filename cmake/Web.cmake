@@ -146,6 +146,8 @@ foreach(file ${web_app_files})
   get_filename_component(name ${file} NAME)
   configure_file(${file} "${web_dist}/${name}" COPYONLY)
 endforeach()
+# The players' readme, so the zip for publishing carries it.
+configure_file("${LANEWARDEN_README_DIR}/web/README.txt" "${web_dist}/README.txt" COPYONLY)
 
 # The browser benchmark (tests/web/bench.mjs): the heaviest play frame at
 # the game's pace, on the same page, in build-web/bench.

@@ -42,10 +42,8 @@ endforeach()
 
 # One folder: the game, its DLLs, its pictures and sounds beside it and a
 # readme.
-configure_file(packaging/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt
-  @ONLY NEWLINE_STYLE WIN32)
 install(TARGETS lanewarden RUNTIME DESTINATION .)
-install(FILES ${LANEWARDEN_DLLS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${LANEWARDEN_DLLS} ${LANEWARDEN_README_DIR}/windows/README.txt DESTINATION .)
 # The licence, as a text file Notepad opens, and the notices of what the
 # folder carries (the DLLs, the compiler's runtime).
 configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
@@ -63,15 +61,22 @@ install(CODE "
 ")
 
 # The zip holds the folder LANEWARDEN; the installer puts its contents in
-# Program Files.
+# Program Files, and says what it is from the project's version, makers
+# and terms, in a UTF-8 file (makensis reads -D values in the locale's
+# encoding: in the C locale the copyright sign stops it).
 find_program(LANEWARDEN_MAKENSIS makensis REQUIRED)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/about.nsh CONTENT [[
+!define VERSION "@PROJECT_VERSION@"
+!define AUTHORS "@LANEWARDEN_AUTHORS@"
+!define COPYRIGHT "@LANEWARDEN_COPYRIGHT@"
+]] @ONLY)
 add_custom_target(windows-packages
   COMMAND ${CMAKE_COMMAND}
     -DBUILD=${CMAKE_CURRENT_BINARY_DIR}
     -DMAKENSIS=${LANEWARDEN_MAKENSIS}
     -DNSI=${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsi
     -DICON=${LANEWARDEN_ICO}
-    -DVERSION=${PROJECT_VERSION}
+    -DABOUT=${CMAKE_CURRENT_BINARY_DIR}/about.nsh
     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsPackages.cmake
   DEPENDS lanewarden
   VERBATIM)
@@ -80,6 +85,10 @@ add_custom_target(windows-packages
 # them after building the packages), each in folders named in other
 # scripts, once in US English and once in Japanese (Windows code page 932).
 if(LANEWARDEN_TESTS)
+  # The built game's file properties: its icon, and the project's version.
+  add_test(NAME exe_version
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/exe_resources.py
+      $<TARGET_FILE:lanewarden> ${PROJECT_VERSION})
   foreach(package zip installer)
     foreach(locale C.UTF-8 ja_JP.UTF-8)
       set(name package_${package})

@@ -1,4 +1,4 @@
-# cmake -DBUILD=... -DMAKENSIS=... -DNSI=... -DICON=... -DVERSION=... -P WindowsPackages.cmake
+# cmake -DBUILD=... -DMAKENSIS=... -DNSI=... -DICON=... -DABOUT=... -P WindowsPackages.cmake
 # Installs the Windows build into a fresh folder and packs it as
 # dist/lanewarden-windows.zip and dist/lanewarden-setup.exe.
 set(stage ${BUILD}/stage)
@@ -17,6 +17,6 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${dist}/lanewarden-windows.zi
 
 execute_process(COMMAND ${MAKENSIS} -V2 -NOCD
     -DSTAGE=${stage}/LANEWARDEN -DOUT=${dist}/lanewarden-setup.exe
-    -DVERSION=${VERSION} -DICON=${ICON}
+    -DABOUT=${ABOUT} -DICON=${ICON}
     ${NSI}
   COMMAND_ERROR_IS_FATAL ANY)

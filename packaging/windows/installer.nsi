@@ -1,18 +1,22 @@
 ; The LANEWARDEN installer: the game in Program Files, a Start-menu entry
 ; and an uninstaller listed under Apps. makensis gets the folder to pack
-; (STAGE), the installer's name (OUT), VERSION and ICON with -D.
+; (STAGE), the installer's name (OUT), ICON and ABOUT with -D.
 ; "/S" installs silently.
 Unicode true
 ; A 64-bit installer: it also runs where Windows (or Wine) has no 32-bit side.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
+; VERSION, AUTHORS and COPYRIGHT, as the build configured them from the
+; project's (cmake/WindowsGame.cmake), in UTF-8.
+!include /CHARSET=UTF8 "${ABOUT}"
+
 !include MUI2.nsh
 
 !define APP "LANEWARDEN"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 
-Name "${APP}"
+Name "${APP} ${VERSION}"
 OutFile "${OUT}"
 InstallDir "$PROGRAMFILES64\${APP}"
 InstallDirRegKey HKLM "Software\${APP}" "InstallDir"
@@ -22,8 +26,8 @@ VIAddVersionKey "ProductName" "${APP}"
 VIAddVersionKey "FileDescription" "${APP} installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "CompanyName" "LANEWARDEN developers"
-VIAddVersionKey "LegalCopyright" "LANEWARDEN developers"
+VIAddVersionKey "CompanyName" "${AUTHORS}"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -49,7 +53,7 @@ Section "LANEWARDEN"
   WriteRegStr HKLM "Software\${APP}" "InstallDir" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "LANEWARDEN developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${AUTHORS}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\lanewarden.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -127,12 +128,14 @@ protected:
 
     // The runner's address space, when a test bounds its memory.
     rlim_t addressSpace = RLIM_INFINITY;
+    // Where its standard output goes, when not to a file of the test's.
+    std::string stdoutTo;
 
     // Runs the runner with these arguments, in `cwd` if given; as the
     // unprivileged user "nobody" when asked and the tests run as root.
     Outcome run(const std::vector<std::string>& args, const std::string& cwd = "", bool asAnotherUser = false)
     {
-        const std::string outPath = (dir / "stdout").string();
+        const std::string outPath = stdoutTo.empty() ? (dir / "stdout").string() : stdoutTo;
         const std::string errPath = (dir / "stderr").string();
         std::vector<std::string> all = {LANEWARDEN_REPLAY};
         if (asAnotherUser && geteuid() == 0)
@@ -166,7 +169,7 @@ protected:
         waitpid(pid, &status, 0);
         if (WIFEXITED(status))
             result.status = WEXITSTATUS(status);
-        result.out = ReadFile(outPath);
+        result.out = stdoutTo.empty() ? ReadFile(outPath) : "";
         result.err = ReadFile(errPath);
         return result;
     }
@@ -454,6 +457,45 @@ TEST_F(ReplayTest, WithoutOptionsItShows600FramesOfTheTitle)
     const std::vector<Json> f = frames(r.out);
     ASSERT_EQ(f.size(), 600u);
     EXPECT_EQ(f.back()["scene"].number, 1);
+}
+
+// The version as the project states it, in its one place.
+std::string ProjectVersion()
+{
+    const std::string cmake = ReadFile(fs::path(LANEWARDEN_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(cmake, found, std::regex(R"(project\(lanewarden VERSION ([0-9.]+))")));
+    return found.empty() ? "" : found[1].str();
+}
+
+// --version and --help answer alone, before any input is read or frame run,
+// whatever else is asked; a failed write is not a success.
+TEST_F(ReplayTest, VersionAndHelpAnswerInOneLineAndRunNoFrame)
+{
+    const std::string version = ProjectVersion();
+    ASSERT_FALSE(version.empty());
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--version"}, "lanewarden-replay " + version + "\n"},
+        {{"--frames", "5", "--version", "--keys", (dir / "none").string()},
+         "lanewarden-replay " + version + "\n"},
+        {{"--help"},
+         "usage: lanewarden-replay [--keys FILE] [--random FILE] [--frames N] [--img DIR] "
+         "[--dump FILE] | --version\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome r = run(c.args, dir.string());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.says);
+        EXPECT_EQ(r.err, "");
+    }
+    stdoutTo = "/dev/full";
+    const Outcome full = run({"--version"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "lanewarden-replay: writing standard output failed\n");
 }
 
 // --- bad input: one line on standard error, status 2, no frame run ---

@@ -8,9 +8,10 @@
 //   the sound heard, M muting and unmuting it, P pausing the game and its
 //   sound and resuming them, a hidden tab pausing them too with no key left
 //   held, held arrows moving it, Space firing, Z / X / C
-//   lighting the weapon cards, Esc back to the title, End ending the game;
-//   no error from the page. The game's and the browser's frame rates and
-//   the first frame are printed.
+//   lighting the weapon cards, Esc back to the title, End ending the game
+//   (the page says so, with the project's version); no error from the
+//   page. The game's and the browser's frame rates and the first frame are
+//   printed.
 // - A scripted gamepad (standard mapping): Start starts, the stick and the
 //   D-pad fly, A fires, X / Y / B light the cards, Back returns to the title.
 // - Embedded in an iframe of a page on another origin that scrolls: a click
@@ -35,6 +36,7 @@ import { fileURLToPath } from "node:url";
 import { serveFolder, servePage, startEngine } from "./browser.mjs";
 import { lastQuarterSecond, listenToTheGame } from "./hearing.mjs";
 import { findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
+import { ProjectVersion } from "./version.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -456,6 +458,13 @@ async function playByKeyboard(driver, engine, server, notes) {
   } finally {
     await input.up("End");
   }
+  // The ended panel names the build's version, inside the page.
+  const version = await driver.evaluate(() => {
+    const line = document.querySelector("#ended .version"), box = line.getBoundingClientRect();
+    return { text: line.textContent, inside: box.width > 0 && box.left >= 0 && box.right <= innerWidth &&
+                                             box.top >= 0 && box.bottom <= innerHeight };
+  });
+  assert.deepEqual(version, { text: `version ${ProjectVersion}`, inside: true }, "the ended panel's version line");
   assert.deepEqual(await problemsOf(driver, server), [], "the page reported problems");
   return { firstFrame, ...rates };
 }

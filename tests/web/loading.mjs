@@ -4,7 +4,8 @@
 //   missing (404), truncated, or cut off mid-body: a message a player
 //   understands, the bar never full and marked failed, "Try again" that
 //   works once the fault is gone, the detail on the console, and the
-//   message inside the page on a phone too;
+//   message inside the page on a phone too, the project's version in a
+//   line of its own clear of it;
 // - the page opened from a file: it must be served over http, and how;
 // - the game stopping after its first frame: said so, with Try again;
 // - the files after the first frame: a connection that breaks off is
@@ -29,6 +30,7 @@ import { fileURLToPath } from "node:url";
 
 import { serveFolder, startBrowser } from "./browser.mjs";
 import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
+import { ProjectVersion } from "./version.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -65,6 +67,9 @@ const pageState = () => {
   const retry = document.getElementById("retry") || none, bar = document.getElementById("bar");
   const notice = document.getElementById("notice") || none;
   const box = status.getBoundingClientRect();
+  const version = loading.querySelector(".version") || none;
+  const versionBox = version.getBoundingClientRect ? version.getBoundingClientRect() : box;
+  const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
   return {
     shown: !loading.hidden,
     held: loading.classList.contains("held"),
@@ -80,6 +85,13 @@ const pageState = () => {
     // top (no hint of the touch controls over it).
     fits: box.left >= 0 && box.right <= innerWidth && document.documentElement.scrollWidth <= innerWidth &&
           status.contains(document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)),
+    version: version.textContent,
+    // The version line: inside the page, seen, clear of the message and the bar.
+    versionFits: versionBox.width > 0 && versionBox.left >= 0 && versionBox.right <= innerWidth &&
+                 versionBox.top >= 0 && versionBox.bottom <= innerHeight && apart(versionBox, box) &&
+                 (bar.hidden || apart(versionBox, bar.getBoundingClientRect())) &&
+                 version.contains(document.elementFromPoint((versionBox.left + versionBox.right) / 2,
+                                                            (versionBox.top + versionBox.bottom) / 2)),
   };
 };
 
@@ -201,6 +213,8 @@ try {
           assert.ok(state.barShown && state.barFailed, "the bar is not shown as failed");
           assert.ok(state.fill < 100, `the bar shows ${state.fill}% for a download that failed`);
           assert.ok(state.fits, "the message runs off the page");
+          assert.equal(state.version, `version ${ProjectVersion}`);
+          assert.ok(state.versionFits, "the version line is off the page, hidden or in the message's way");
           assert.ok(page.consoleLines.some((l) => l.startsWith("lanewarden: could not start: ") && l.includes(file.slice(1))),
                     `no detail on the console: ${page.consoleLines.join(" | ")}`);
           await shoot(page, `start-${fault}-${file.slice(1)}-${sizeName}`);
@@ -229,6 +243,8 @@ try {
         assert.equal(state.retry, "", "Try again cannot help a page opened from a file");
         assert.ok(!state.barShown, "an empty bar for nothing to load");
         assert.ok(state.fits, "the message runs off the page");
+        assert.equal(state.version, `version ${ProjectVersion}`);
+        assert.ok(state.versionFits, "the version line is off the page, hidden or in the message's way");
         await shoot(page, `start-file-${sizeName}`);
       } finally {
         await page.close();

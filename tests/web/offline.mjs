@@ -18,8 +18,8 @@
 // - over plain http at a name that is not this machine's (no service
 //   worker allowed) the page still loads and plays, from the network;
 // - build-web/dist/lanewarden-web.zip unpacked and served shows the title,
-//   holds index.html at its top, and packing its files again gives the
-//   same bytes.
+//   holds index.html at its top and the players' README.txt naming the
+//   project's version, and packing its files again gives the same bytes.
 // Every wait is for what it checks, never for a fixed time; everything is
 // written under one temporary folder, removed at the end.
 //
@@ -40,6 +40,7 @@ import { startBrowser, types } from "./browser.mjs";
 import { box, ShipMaxX, ShipStartX, ShipStartY } from "./field.mjs";
 import { emulateLink, goOffline, SlowLink } from "./network.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
+import { ProjectVersion } from "./version.mjs";
 import { WorkerName, ZipName, writeWorker } from "../../scripts/web-offline.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -504,6 +505,8 @@ async function zip(temp, notes) {
   execFileSync("python3", ["-m", "zipfile", "-e", archive, unpacked]);
   const built = [...hashes(dist).keys()].filter((name) => name !== ZipName).sort();
   assert.deepEqual([...hashes(unpacked).keys()].sort(), built, "the zip does not hold the built files, index.html at its top");
+  const readme = fs.readFileSync(path.join(unpacked, "README.txt"), "utf8");
+  assert.equal(readme.split("\n", 1)[0], `LANEWARDEN ${ProjectVersion}`, "the zip's README.txt does not open with the version");
   execFileSync("python3", [path.join(repo, "scripts/web-zip.py"), unpacked], { stdio: "ignore" });
   assert.ok(fs.readFileSync(path.join(unpacked, ZipName)).equals(fs.readFileSync(archive)),
             "the same files, packed again with other file times, gave other bytes");

@@ -11,7 +11,9 @@
 # the title must end it with status 0; every picture and sound must load
 # (not one line about one), and the sound it played (SDL's disk driver
 # writes the mix to a file) must not be silent. Once, with a picture taken
-# away, its one line must name it where it was looked for, in UTF-8.
+# away, its one line must name it where it was looked for, in UTF-8. The
+# game, the installer, the readme and the entry under Apps must name the
+# project's version (CMakeLists.txt's project()).
 #
 # LOCALE (say ja_JP.UTF-8) is the Unix locale Wine runs in, and so its
 # Windows locale and code page (932 for Japanese); made here with localedef
@@ -27,6 +29,7 @@ dist=$(cd "$2" && pwd)
 img=$(cd "$3" && pwd)
 locale=${4:-C.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
+version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 work=$(mktemp -d /tmp/lanewarden-windows-smoke.XXXXXX)
 game_pid=""
 failures=0
@@ -137,7 +140,7 @@ ended() {
 play() {
   local exe=$1 line=${2:-}
   echo "playing $(winepath -w "$exe")"
-  python3 "$here/exe_resources.py" "$exe" || fail "the game's icon or version is missing"
+  python3 "$here/exe_resources.py" "$exe" "$version" || fail "the game's icon or version is missing or wrong"
   mkdir -p "$work/elsewhere"
   local mix
   mix=$(winepath -w "$work/mix.raw")
@@ -188,28 +191,11 @@ has_files() {
   done
 }
 
-# The readme's Keys list every key of README.md's table of controls, and
-# its opening names every DLL and folder shipped beside the game.
+# The readme names the version, its Keys list every key of README.md's
+# table of controls, and its opening names every DLL and folder shipped
+# beside the game.
 readme_current() {
-  python3 - "$1" "$img/../README.md" << 'PYTHON'
-import os, re, sys
-folder, manual = sys.argv[1], sys.argv[2]
-readme = open(os.path.join(folder, "README.txt"), encoding="utf-8").read()
-# Each line of Keys: the key, two spaces or more, what it does.
-keys = {re.split(r"\s{2,}", line.strip())[0].lower()
-        for line in readme.split("Keys", 1)[1].split("\n\n", 1)[0].splitlines()[1:]}
-table = open(manual, encoding="utf-8").read().split("## Controls", 1)[1].split("\n\n", 2)[1]
-missing = [row.split("|")[1].strip() for row in table.splitlines()[2:]
-           if row.split("|")[1].strip().lower() not in keys]
-opening = readme.split("Keys", 1)[0]
-for entry in sorted(os.listdir(folder)):
-    name = entry[:-4] if entry.lower().endswith(".dll") else entry
-    if (entry.lower().endswith(".dll") or os.path.isdir(os.path.join(folder, entry))) \
-            and not re.search(r"\b%s\b" % re.escape(name), opening):
-        missing.append(entry)
-if missing:
-    sys.exit("README.txt does not name: " + ", ".join(missing))
-PYTHON
+  python3 "$here/../packaging/readme_check.py" "$version" --beside "$1"
 }
 
 case $mode in
@@ -225,7 +211,7 @@ case $mode in
       unpacked+=("$folder/LANEWARDEN")
     done
     readme_current "${unpacked[0]}" || fail "the readme is out of date"
-    echo "README.txt names every DLL, folder and key"
+    echo "README.txt names the version, every DLL, folder and key"
     for game in "${unpacked[@]}"; do
       play "$game/lanewarden.exe"
     done
@@ -237,7 +223,8 @@ case $mode in
       "lanewarden: picture \"img/Boss.png\" ($(winepath -w "$game/img/Boss.png")) not loaded: No such file or directory"
     ;;
   installer)
-    python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" || fail "the installer's icon or version is missing"
+    python3 "$here/exe_resources.py" "$dist/lanewarden-setup.exe" "$version" ||
+      fail "the installer's icon or version is missing or wrong"
     menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LANEWARDEN.lnk"
     # "" is the installer's own choice, Program Files.
     for name in "${install_into[@]}"; do
@@ -256,7 +243,10 @@ case $mode in
       fi
       has_files "$installed" uninstall.exe
       [[ -f $menu ]] || fail "no Start-menu entry at $menu"
-      echo "installed in $(winepath -w "$installed"), with a Start-menu entry"
+      listed=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LANEWARDEN' /v DisplayVersion |
+               awk '/DisplayVersion/ {print $3}' | tr -d '\r')
+      [[ $listed == "$version" ]] || fail "Apps lists version '$listed', not $version"
+      echo "installed in $(winepath -w "$installed"), with a Start-menu entry, listed as version $listed"
       play "$installed/lanewarden.exe"
       # The uninstaller hands over to a copy of itself and returns at once.
       wine "$installed/uninstall.exe" /S || fail "the silent uninstall ended with status $?"

@@ -11,7 +11,7 @@
 
 const char* const ReplayUsage =
     "usage: lanewarden-replay [--keys FILE] [--random FILE] [--frames N] [--img DIR] "
-    "[--dump FILE]";
+    "[--dump FILE] | --version";
 
 namespace {
 
@@ -287,6 +287,10 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
         const std::string option = argv[at];
         if (option == "-h" || option == "--help") {
             options->help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options->version = true;
             continue;
         }
         static const char* const names[5] = {"--keys", "--random", "--frames", "--img", "--dump"};

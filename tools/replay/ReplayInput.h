@@ -32,6 +32,7 @@ struct ReplayOptions {
     std::string imgDir = "img";
     std::string dumpFile = "-";  // "-" = standard output
     bool help = false;
+    bool version = false;
 };
 
 // Each parser returns "" on success, else one line saying what is wrong

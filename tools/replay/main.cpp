@@ -59,8 +59,16 @@ int main(int argc, char** argv)
     std::string error = ParseReplayArguments(argc, argv, &options);
     if (!error.empty())
         return Fail(error);
-    if (options.help) {
-        std::printf("%s\n", ReplayUsage);
+    // The version is the project's, named by the build (CMakeLists.txt).
+    if (options.help || options.version) {
+        if (options.help)
+            std::printf("%s\n", ReplayUsage);
+        else
+            std::printf("lanewarden-replay %s\n", LANEWARDEN_VERSION);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "lanewarden-replay: writing standard output failed\n");
+            return ExitWriteFailed;
+        }
         return 0;
     }
 
