@@ -83,7 +83,7 @@ export DISPLAY=:$(cat "$work/display")
 
 if wanted deb; then
   echo "== the .deb"
-  bash tests/release/check_deb.sh "$deb" "$version"
+  bash tests/release/check_deb.sh "$deb"
   if dpkg-query -W -f='${Status}' lanewarden 2> /dev/null | grep -q "install ok installed"; then
     echo "FAILED: lanewarden is installed here; this check installs and removes it, so remove it first"
     exit 1
