@@ -7,7 +7,7 @@
 # The commit is exported (git archive) into release/tree and each package
 # is built there by its own script, reusing the dependency folder outside
 # the clone; the packages land in release/lanewarden-VERSION/:
-#   lanewarden_VERSION_amd64.deb                  scripts/build-deb.sh
+#   lanewarden_VERSION-1_amd64.deb                scripts/build-deb.sh
 #   lanewarden-VERSION-linux-x86_64.tar.gz        scripts/build-portable.sh
 #   lanewarden-VERSION-windows-x86_64.zip         scripts/build-windows.sh
 #   lanewarden-VERSION-windows-x86_64-setup.exe

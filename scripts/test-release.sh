@@ -40,7 +40,8 @@ if $make; then
 fi
 version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 out=$repo/release/lanewarden-$version
-deb=$out/lanewarden_${version}_amd64.deb
+# The .deb names its Debian revision after the version.
+deb=$(compgen -G "$out/lanewarden_${version}-*_amd64.deb" | head -1 || true)
 portable=$out/lanewarden-$version-linux-x86_64.tar.gz
 windows_zip=$out/lanewarden-$version-windows-x86_64.zip
 windows_setup=$out/lanewarden-$version-windows-x86_64-setup.exe
@@ -65,7 +66,7 @@ trap cleanup EXIT
 
 echo "== checksums"
 (cd "$out" && sha256sum --strict -c SHA256SUMS)
-for package in deb:"$deb" linux:"$portable" windows:"$windows_zip" windows:"$windows_setup" \
+for package in deb:"${deb:-$out/lanewarden_${version}-?_amd64.deb}" linux:"$portable" windows:"$windows_zip" windows:"$windows_setup" \
                web:"$web_zip" src:"$src"; do
   ! wanted "${package%%:*}" || grep -q " ${package#*:}$" <(sed "s|  | $out/|" "$out/SHA256SUMS") ||
     { echo "FAILED: ${package#*:} is not in SHA256SUMS"; exit 1; }
