@@ -80,7 +80,7 @@ fi
 
 # The checksums of whatever the folder holds, this run's and an earlier
 # --only run's alike.
-(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+(cd "$out" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
   xargs -r -d '\n' sha256sum -- > SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
 echo "release/lanewarden-$version:"
 (cd "$out" && ls -l --time-style=+ | tail -n +2)
