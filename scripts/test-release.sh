@@ -121,10 +121,11 @@ if wanted linux; then
   # The base: the C and C++ runtimes, and X11 with what libX11 needs here.
   base=$(grep -v '^#' packaging/linux/base-libraries.txt
          ldd "$(ldconfig -p | awk '$1 == "libX11.so.6" && /x86-64/ {print $NF; exit}')" | awk '{print $1}')
-  strays=$(env -u LD_LIBRARY_PATH ldd "$folder/lanewarden" "$folder"/lib/*.so* | awk -v folder="$folder/lib/" '
-    /^\// {next}
-    /not found/ {print "  " $1 " not found"; next}
-    $3 ~ /^\// && index($3, folder) == 1 {next}
+  # The game's whole tree of libraries as the loader finds it for the game
+  # (a library of lib/ alone would not use the game's run path).
+  strays=$(env -u LD_LIBRARY_PATH ldd "$folder/lanewarden" | lib="$folder/lib/" awk '
+    /not found/ {print $1 " (not found)"; next}
+    index($0, "=> " ENVIRON["lib"]) {next}
     {print $1}' | sort -u | grep -vxF -f <(echo "$base" | sort -u) || true)
   [[ -z $strays ]] || { echo "FAILED: the portable game takes libraries neither in its folder nor in the base system:"; echo "$strays"; exit 1; }
   echo "every library found in the folder or the base system"
