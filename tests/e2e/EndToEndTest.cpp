@@ -299,7 +299,8 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
     for (const char* file :
          {"bin/lanewarden", "share/lanewarden/img/Title.png", "share/applications/lanewarden.desktop",
           "share/icons/hicolor/256x256/apps/lanewarden.png", "share/man/man6/lanewarden.6.gz",
-          "share/doc/lanewarden/LICENSE", "share/doc/lanewarden/THIRD-PARTY.md", "share/doc/lanewarden/README"})
+          "share/doc/lanewarden/LICENSE", "share/doc/lanewarden/THIRD-PARTY.md",
+          "share/doc/lanewarden/README"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
     // The Debian package's own documents are its alone.
     EXPECT_FALSE(std::filesystem::exists(prefix / "share/doc/lanewarden/copyright"));
