@@ -82,9 +82,14 @@ build_library() {
   stamp_built "$stamp"
 }
 
+# Two builds side by side (two clones, CI beside a developer) take turns
+# at the shared libraries; the game itself builds in each tree at once.
+exec 9> "$deps/libraries.lock"
+flock 9
 build_library SDL2 libsdl2-dev
 build_library SDL2_image libsdl2-image-dev SDL2
 build_library SDL2_mixer libsdl2-mixer-dev SDL2
+flock -u 9
 
 # The libraries are looked up afresh each time (-U): the cache would keep
 # the paths found first, in another dependency folder or a prefix since
