@@ -149,11 +149,13 @@ void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, E
         default:
             break;
         }
-        // The player may pause in play only; the pause holds the flip.
-        SetPauseAllowed(scene == ScenePlay);
+        // The player may pause play that runs, not the result over it; the
+        // pause holds the flip.
+        const bool ended = PlayHasEnded(player, boss, endurance);
+        SetPauseAllowed(scene == ScenePlay && !ended);
         // Sound listens to what the frame changed; it changes nothing.
-        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
-                      enemy3, enemy4, enemyManager, boss, bossShots, endurance);
+        sounds.listen(scene == ScenePlay, ended, player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
+                      bossShots, endurance);
     }
 }
 

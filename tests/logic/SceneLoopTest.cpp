@@ -109,10 +109,10 @@ TEST_F(SceneLoopTest, ClosingTheWindowEndsTheLoopInAnyScene)
     EXPECT_EQ(kit.frames, 1);
 }
 
-// The player may pause during the flips of play frames only (the kit holds
-// the flip), so on the title a controller's Start, which is Enter too, only
-// starts a game.
-TEST_F(SceneLoopTest, PausingIsAllowedInTheFlipsOfPlayFramesOnly)
+// The player may pause during the flips of running play frames only (the
+// kit holds the flip), so on the title a controller's Start, which is Enter
+// too, only starts a game, and P never lays the panel over a result.
+TEST_F(SceneLoopTest, PausingIsAllowedInTheFlipsOfRunningPlayFramesOnly)
 {
     std::vector<bool> allowedAtFlip;
     kit.onFlip = [&](long) { allowedAtFlip.push_back(kit.pauseAllowed); };
@@ -122,4 +122,21 @@ TEST_F(SceneLoopTest, PausingIsAllowedInTheFlipsOfPlayFramesOnly)
     frame({Key::Esc});    // the last play frame
     frame();              // SceneInit, then the title
     EXPECT_EQ(allowedAtFlip, (std::vector<bool>{false, false, true, true, false}));
+
+    allowedAtFlip.clear();
+    bool endPlay = false;  // this frame's updates end play, as a last contact would
+    kit.onFlip = [&](long) {
+        allowedAtFlip.push_back(kit.pauseAllowed);
+        if (endPlay)
+            player.life = 0;
+        endPlay = false;
+    };
+    frame({Key::Enter});  // the last title frame
+    frame();              // play runs
+    endPlay = true;
+    frame();            // the last running frame
+    frame();            // the result slides in
+    frame({Key::Esc});  // the result, then back
+    frame();            // the title
+    EXPECT_EQ(allowedAtFlip, (std::vector<bool>{false, true, true, false, false, false}));
 }
