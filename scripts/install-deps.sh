@@ -19,7 +19,8 @@ for option in "$@"; do
       # end-to-end tests' screenshots and close request; a small window
       # manager with real fullscreen, focus and close for the tests that
       # play under one; the style and static checks (scripts/check.sh).
-      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3) ;;
+      # PulseAudio: the end-to-end tests play beside a sound server of their own.
+      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3 pulseaudio) ;;
     --web)
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <cmath>
@@ -194,6 +195,11 @@ void GameWindowTest::SetUp()
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     stderrPath = (dir / "stderr.txt").string();
+    // Sockets live in the runtime folder, and a socket's path is short
+    // (108 bytes), so it is a folder of its own directly in /tmp.
+    char runtime[] = "/tmp/lanewarden-run-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr) << std::strerror(errno);
+    runtimeDir = runtime;
 }
 
 void GameWindowTest::TearDown()
@@ -205,6 +211,10 @@ void GameWindowTest::TearDown()
         XCloseDisplay(display);
     display = nullptr;
     StopXvfb(&server);
+    if (!runtimeDir.empty()) {
+        std::error_code e;
+        std::filesystem::remove_all(runtimeDir, e);
+    }
     if (!dir.empty() && !HasFailure()) {
         std::error_code e;
         std::filesystem::remove_all(dir, e);
@@ -226,7 +236,11 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
     // A home of its own, as on a fresh machine; the game must leave it empty.
     for (const char* folder : {"home", "home/.cache", "home/.config"})
         std::filesystem::create_directories(dir / folder);
+    // A runtime folder of its own too: the sound server the game finds is
+    // the one a test starts there, never the machine's, and what a sound
+    // library keeps there stays in the test's folder.
     o.env = {{"DISPLAY", server.display},
+             {"XDG_RUNTIME_DIR", runtimeDir.string()},
              {"HOME", (dir / "home").string()},
              {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
              {"XDG_CONFIG_HOME", (dir / "home/.config").string()},

@@ -158,7 +158,8 @@ protected:
     std::string renderDriver;
     XServer server;
     _XDisplay* display = nullptr;
-    std::filesystem::path dir;  // per-test scratch folder
+    std::filesystem::path dir;         // per-test scratch folder
+    std::filesystem::path runtimeDir;  // the game's XDG_RUNTIME_DIR, made afresh (mode 0700)
     pid_t game = -1;
     unsigned long window = 0;  // the game's X window (inside a frame under a window manager)
     std::string stderrPath;

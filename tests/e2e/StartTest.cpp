@@ -95,10 +95,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoWindowTest,
                                           "cannot start SDL: x11 not available"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class QuietGameTest : public GameWindowTest {};
+// A whole game, with no sound server and beside a running one: the game
+// itself writes nothing in the player's home. A sound server's client
+// library keeps its own files in its folder under the configuration home
+// (PulseAudio's cookie, or where its runtime folder is); those are the
+// library's, not the game's.
+class QuietGameTest : public GameWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        StopSoundServer(&sound);
+        GameWindowTest::TearDown();
+    }
+    SoundServer sound;
+};
 
-TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
+TEST_P(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
 {
+    if (GetParam()) {
+        std::string error;
+        if (FindProgram("pulseaudio").empty())
+            GTEST_SKIP() << "pulseaudio is not installed (scripts/install-deps.sh --tests installs it)";
+        ASSERT_TRUE(StartSoundServer(&sound, runtimeDir.string(), (dir / "server-home").string(), &error))
+            << error;
+    }
     ASSERT_NO_FATAL_FAILURE(launch());
     bool held = false;
     screenshotUntil(
@@ -114,12 +134,25 @@ TEST_F(QuietGameTest, AWholeGameLeavesAFreshHomeEmpty)
         "Escape", 10.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);
     ASSERT_TRUE(held) << "Esc did not return to the title";
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));
+    if (GetParam()) {
+        EXPECT_EQ(gameStderr().find("without sound"), std::string::npos) << gameStderr();
+    }
 
-    // Only the folders the test made; no file, no new folder.
+    // Only the folders the test made, and the sound library's own; no
+    // file, no new folder.
+    const std::filesystem::path soundLibrary = dir / "home/.config/pulse";
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "home"))
-        if (!entry.is_directory() ||
-            (entry.path().filename() != ".cache" && entry.path().filename() != ".config"))
-            found.push_back(entry.path().string());
+    for (auto at = std::filesystem::recursive_directory_iterator(dir / "home");
+         at != std::filesystem::recursive_directory_iterator(); ++at) {
+        if (at->path() == soundLibrary) {
+            at.disable_recursion_pending();
+            continue;
+        }
+        if (!at->is_directory() || (at->path().filename() != ".cache" && at->path().filename() != ".config"))
+            found.push_back(at->path().string());
+    }
     EXPECT_TRUE(found.empty()) << "the game wrote " << found.front();
 }
+INSTANTIATE_TEST_SUITE_P(Sound, QuietGameTest, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "BesideASoundServer" : "Alone");
+});

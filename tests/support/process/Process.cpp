@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 double Now()
@@ -294,4 +295,74 @@ void StopXvfb(XServer* server)
         Stop(server->pid);
     server->pid = -1;
     server->display.clear();
+}
+
+bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const std::string& home,
+                      std::string* error)
+{
+    const std::string pulseaudio = FindProgram("pulseaudio"), pactl = FindProgram("pactl");
+    if (pulseaudio.empty() || pactl.empty()) {
+        if (error)
+            *error = "pulseaudio is not installed";
+        return false;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(runtimeDir, made);
+    std::filesystem::create_directories(home, made);
+    std::filesystem::permissions(runtimeDir, std::filesystem::perms::owner_all, made);
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"XDG_RUNTIME_DIR", runtimeDir}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+    SpawnOptions o;
+    // No configuration of the machine's: just the socket and a sink.
+    o.argv = {pulseaudio,
+              "-n",
+              "--daemonize=no",
+              "--exit-idle-time=-1",
+              "--use-pid-file=no",
+              "--log-target=stderr",
+              "-L",
+              "module-native-protocol-unix",
+              "-L",
+              "module-null-sink"};
+    o.env = env;
+    o.unsetEnv = {"PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS"};
+    o.stdoutPath = "/dev/null";
+    o.stderrPath = home + "/pulseaudio.log";
+    std::string spawnError;
+    const pid_t pid = Spawn(o, &spawnError);
+    if (pid < 0) {
+        if (error)
+            *error = spawnError;
+        return false;
+    }
+    // Ready once a client gets its answer.
+    SpawnOptions ask;
+    ask.argv = {pactl, "info"};
+    ask.env = env;
+    ask.unsetEnv = o.unsetEnv;
+    ask.stderrPath = "/dev/null";
+    const double end = Now() + 15.0;
+    int status = -1;
+    while (Now() < end) {
+        if (WaitFor(pid, 0.0, &status))
+            break;
+        if (RunAndRead(ask, 5.0, &status).find("Server String") != std::string::npos) {
+            server->pid = pid;
+            server->runtimeDir = runtimeDir;
+            server->home = home;
+            return true;
+        }
+        usleep(20000);
+    }
+    Stop(pid);
+    if (error)
+        *error = "pulseaudio did not take clients (its log: " + home + "/pulseaudio.log)";
+    return false;
+}
+
+void StopSoundServer(SoundServer* server)
+{
+    if (server->pid > 0)
+        Stop(server->pid);
+    server->pid = -1;
 }

@@ -56,3 +56,18 @@ struct XServer {
 // `error`) when Xvfb is missing or does not come up.
 bool StartXvfb(XServer* server, int width, int height, std::string* error);
 void StopXvfb(XServer* server);
+
+// A private PulseAudio server, as on a desktop where one runs: its socket
+// in `runtimeDir` (a client finds it with XDG_RUNTIME_DIR set there), its
+// own files in `home`, one null sink to play into. Nothing reaches the
+// machine's own sound server or the tester's home.
+struct SoundServer {
+    pid_t pid = -1;
+    std::string runtimeDir;
+    std::string home;
+};
+
+// False (and `error`) when pulseaudio is missing or does not take clients.
+bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const std::string& home,
+                      std::string* error);
+void StopSoundServer(SoundServer* server);
