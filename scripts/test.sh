@@ -21,6 +21,8 @@ build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 status=0
 ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
 scripts/check.sh build-tests || status=1
+# CONTRIBUTING's commands for one test, as written, in a fresh clone.
+tests/docs/contributing_commands.sh || status=1
 tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 if [[ "$tree_after" != "$tree_before" ]]; then
   echo "$0: the tests changed the tree (git status --porcelain):" >&2
