@@ -274,7 +274,8 @@ case $mode in
     convert -size 32x32 xc:blue "$player/img/photo.png"
     convert -size 32x32 xc:green "$player/img/Title.png"
     head -c 4096 /dev/urandom > "$player/sound/mine.wav"
-    listing() { (cd "$player" && find . -type f -exec sha256sum {} + | LC_ALL=C sort -k2); }
+    # (The uninstaller may be removing files while they are read.)
+    listing() { (cd "$player" && find . -type f -exec sha256sum {} + 2> /dev/null | LC_ALL=C sort -k2); }
     listing > "$work/player-before"
     wine reg add 'HKLM\Software\LANEWARDEN' /v InstallDir /d "$(winepath -w "$player")" /f > /dev/null ||
       fail "cannot set the folder to install into"
