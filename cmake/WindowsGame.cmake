@@ -48,8 +48,11 @@ install(FILES ${LANEWARDEN_DLLS} ${LANEWARDEN_README_DIR}/windows/README.txt DES
 # folder carries (the DLLs, the compiler's runtime).
 configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt THIRD-PARTY.md DESTINATION .)
-install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png")
-install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg")
+# Each data folder with the mark the game knows it by
+# (src/platform/sdl/SdlDataFolder.h).
+install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png" PATTERN "lanewarden-*.txt")
+install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg"
+  PATTERN "lanewarden-*.txt")
 # `cmake --install --strip` (the packages) strips the DLLs as it does the game.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)

@@ -52,7 +52,10 @@ for library in libSDL2-2.0.so.0 libspng.so.0 libz.so.1; do
 done
 strip --strip-unneeded "$folder"/lib/*
 cp -r img sound "$folder/"
-find "$folder/img" "$folder/sound" -type f ! -name '*.png' ! -name '*.wav' ! -name '*.ogg' -delete
+# The pictures, the sounds and the mark each folder is known by
+# (src/platform/sdl/SdlDataFolder.h).
+find "$folder/img" "$folder/sound" -type f ! -name '*.png' ! -name '*.wav' ! -name '*.ogg' \
+  ! -name 'lanewarden-*.txt' -delete
 install -m 644 packaging/lanewarden.png "$folder/lanewarden.png"
 # The desktop entry names the folder it is installed from: the readme's
 # line fills it in.

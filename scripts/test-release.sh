@@ -114,7 +114,8 @@ if wanted linux; then
   mkdir -p "$place"
   tar -xzf "$portable" -C "$place"
   folder="$place/lanewarden-$version-linux-x86_64"
-  for f in lanewarden lib/libSDL2-2.0.so.0 img/Title.png sound/TitleTheme.ogg lanewarden.desktop \
+  for f in lanewarden lib/libSDL2-2.0.so.0 img/Title.png img/lanewarden-pictures.txt sound/TitleTheme.ogg \
+           sound/lanewarden-sounds.txt lanewarden.desktop \
            lanewarden.png README.txt LICENSE THIRD-PARTY.md; do
     [[ -e $folder/$f ]] || { echo "FAILED: no $f in the portable folder"; exit 1; }
   done

@@ -35,7 +35,7 @@ const sourceOf = (file) => {
 };
 const all = [
   ...fs.readdirSync(pictures).filter((n) => n.endsWith(".png")).sort().map((n) => `img/${n}`),
-  ...fs.readdirSync(sounds).sort().map((n) => `sound/${n}`),
+  ...fs.readdirSync(sounds).filter((n) => /\.(wav|ogg)$/.test(n)).sort().map((n) => `sound/${n}`),
 ];
 for (const file of [...title, ...soon])
   if (!all.includes(file))

@@ -336,13 +336,16 @@ TEST_F(EndToEndTest, TheInstalledGameStartedAmongAnotherProgramsImgAndSoundShows
 {
     std::filesystem::path prefix;
     ASSERT_NO_FATAL_FAILURE(installGame(&prefix));
-    // Another program's pictures and sounds, none of them the game's.
+    // Another program's pictures and sounds, none of them the game's, some
+    // under the game's names: its title would show over nothing.
     const std::filesystem::path folder = dir / "another";
     std::filesystem::create_directories(folder / "img");
     std::filesystem::create_directories(folder / "sound");
-    std::filesystem::copy_file(std::string(LANEWARDEN_SOURCE_DIR) + "/packaging/lanewarden.png",
-                               folder / "img/icon.png");
-    std::ofstream(folder / "sound/chime.wav", std::ios::binary) << "RIFF";
+    for (const char* name : {"img/icon.png", "img/Title.png"})
+        std::filesystem::copy_file(std::string(LANEWARDEN_SOURCE_DIR) + "/packaging/lanewarden.png",
+                                   folder / name);
+    for (const char* name : {"sound/chime.wav", "sound/TitleTheme.ogg"})
+        std::ofstream(folder / name, std::ios::binary) << "RIFF";
 
     // SDL's disk audio driver writes the mix to a file as it plays.
     const std::string output = (dir / "mix.raw").string();

@@ -80,9 +80,11 @@ for path in ./usr/games/lanewarden ./usr/share/man/man6/lanewarden.6.gz \
     ./usr/share/doc/lanewarden/changelog.gz ./usr/share/doc/lanewarden/THIRD-PARTY.md; do
   grep -Fx -- "$path" <<< "$paths" > /dev/null || fault "no $path"
 done
-# Every picture and sound of the tree, and nothing else in their folders.
+# Every picture and sound of the tree and each folder's mark, and nothing
+# else in their folders.
 for folder in img sound; do
-  diff <(cd "$repo/$folder" && find . -maxdepth 1 -type f \( -name '*.png' -o -name '*.wav' -o -name '*.ogg' \) |
+  diff <(cd "$repo/$folder" && find . -maxdepth 1 -type f \( -name '*.png' -o -name '*.wav' -o -name '*.ogg' \
+           -o -name 'lanewarden-*.txt' \) |
            sed 's|^\./||' | sort) \
        <(sed -n "s|^\./usr/share/lanewarden/$folder/\(..*\)|\1|p" <<< "$paths" | sort) > "$work/diff" ||
     fault "/usr/share/lanewarden/$folder differs from the tree's $folder/ (< tree, > package): $(cat "$work/diff")"

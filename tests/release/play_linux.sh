@@ -75,10 +75,13 @@ ended() {
   ! kill -0 "$game_pid" 2> /dev/null
 }
 
-# Another program's pictures and sounds where the game is started.
+# Another program's pictures and sounds where the game is started, some
+# under the game's own names.
 mkdir -p "$work/elsewhere/img" "$work/elsewhere/sound"
 convert -size 64x64 xc:red "$work/elsewhere/img/photo.png"
+convert -size 1920x1080 xc:red "$work/elsewhere/img/Title.png"
 head -c 4096 /dev/urandom > "$work/elsewhere/sound/note.wav"
+cp "$work/elsewhere/sound/note.wav" "$work/elsewhere/sound/TitleTheme.ogg"
 
 echo "playing $game"
 (cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/mix.raw \

@@ -1,9 +1,10 @@
 // Which folder the game reads its pictures and sounds from: the first place
-// that holds the game's own files of that kind, whatever else is named img/
-// or sound/ there. Each case lays out three places in a temporary folder:
-// the working directory (the root "", so the case runs in it), a folder
-// beside the executable and an installed one, named in other scripts (the
-// roots are UTF-8, which Windows must not read in its code page).
+// that holds the game's mark of that kind, whatever else is named img/ or
+// sound/ there, even pictures and sounds named as the game's. Each case
+// lays out three places in a temporary folder: the working directory (the
+// root "", so the case runs in it), a folder beside the executable and an
+// installed one, named in other scripts (the roots are UTF-8, which
+// Windows must not read in its code page).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@ enum Place { Work, Beside, Installed, Nowhere };
 
 struct Laid {
     Place place;
-    const char* path;  // a file, or a folder when it ends in '/'
+    std::string path;  // a file, or a folder when it ends in '/'
 };
 
 struct DataFolderCase {
@@ -34,9 +35,9 @@ void PrintTo(const DataFolderCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// The game's own files, as the places hold them.
-constexpr const char* Pictures = "img/Title.png";
-constexpr const char* Sounds = "sound/ShotPenetrate.wav";
+// The marks of the game's own folders, as the places hold them.
+const char* const Pictures = SdlDataMarks[static_cast<int>(SdlData::Pictures)];
+const char* const Sounds = SdlDataMarks[static_cast<int>(SdlData::Sounds)];
 
 const std::u8string PlaceNames[] = {u8"work", u8"Jörg Spiele/bin", u8"ゲーム/share/lanewarden"};
 
@@ -103,13 +104,35 @@ INSTANTIATE_TEST_SUITE_P(
             {{Work, "img/photo.png"}, {Work, "sound/beep.wav"}, {Installed, Pictures}, {Installed, Sounds}},
             Installed,
             Installed},
+        // Another program's files under the game's own names are not the
+        // game's: its title picture would show, and every other picture
+        // would be missing.
+        DataFolderCase{"AnotherProgramsTitleAndSoundsAreSkipped",
+                       {{Work, "img/Title.png"},
+                        {Work, "img/TitleText.png"},
+                        {Work, "sound/ShotPenetrate.wav"},
+                        {Work, "sound/TitleTheme.ogg"},
+                        {Beside, Pictures},
+                        {Beside, Sounds}},
+                       Beside,
+                       Beside},
+        // The mark counts only in its own folder.
+        DataFolderCase{"AMarkOutsideItsFolderIsSkipped",
+                       {{Work, "lanewarden-pictures.txt"},
+                        {Work, "lanewarden-sounds.txt"},
+                        {Work, "img/lanewarden-sounds.txt"},
+                        {Work, "sound/lanewarden-pictures.txt"},
+                        {Installed, Pictures},
+                        {Installed, Sounds}},
+                       Installed,
+                       Installed},
         DataFolderCase{"EmptyFoldersAreSkipped",
                        {{Work, "img/"}, {Work, "sound/"}, {Beside, Pictures}, {Beside, Sounds}},
                        Beside,
                        Beside},
-        // A folder that has the file's name is not the file.
-        DataFolderCase{"AFolderNamedLikeTheFileIsSkipped",
-                       {{Work, "img/Title.png/"}, {Beside, Pictures}, {Beside, Sounds}},
+        // A folder that has the mark's name is not the mark.
+        DataFolderCase{"AFolderNamedLikeTheMarkIsSkipped",
+                       {{Work, std::string(Pictures) + "/"}, {Beside, Pictures}, {Beside, Sounds}},
                        Beside,
                        Beside},
         // Each kind is looked for on its own.
@@ -126,3 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
         DataFolderCase{"NoPlaceHoldsThem", {{Work, "img/photo.png"}, {Beside, "sound/"}}, Nowhere, Nowhere},
         DataFolderCase{"NoFoldersAtAll", {}, Nowhere, Nowhere}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game's own folders as they are shipped: the source tree and every
+// package made from it carry the marks in img/ and sound/. Run in the
+// tree, the game takes it, so paths relative to the working directory
+// work there.
+TEST(DataFolderTreeTest, TheSourceTreeIsTheGamesOwn)
+{
+    const std::string tree = std::string(LANEWARDEN_SOURCE_DIR) + "/";
+    const std::vector<std::string> elsewhere = {"/nowhere/", tree};
+    EXPECT_EQ(SdlFindDataRoot(SdlData::Pictures, elsewhere), tree);
+    EXPECT_EQ(SdlFindDataRoot(SdlData::Sounds, elsewhere), tree);
+
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(tree);
+    const std::vector<std::string> here = {"", tree};
+    EXPECT_EQ(SdlFindDataRoot(SdlData::Pictures, here), "");
+    EXPECT_EQ(SdlFindDataRoot(SdlData::Sounds, here), "");
+    std::filesystem::current_path(home);
+}

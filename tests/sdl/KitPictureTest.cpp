@@ -251,6 +251,7 @@ TEST_F(KitPictureTest, RelativePathsAreReadFromTheGamesFolder)
     const auto home = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "img");
     writePng("img/Title.png", 5, 4, [](int, int) { return 0xFFFFFFFFu; });
+    std::ofstream(dir / SdlDataMarks[static_cast<int>(SdlData::Pictures)]) << "the game's";
     SdlForgetDataRoots();
     std::filesystem::current_path(dir);
     const ImageHandle here = LoadImage("img/Title.png");

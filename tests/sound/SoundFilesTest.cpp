@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/SdlDataFolder.h"
 #include "sound/SoundTables.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(SoundFilesTest, ThemesLoopWithoutAClick)
 
 TEST_F(SoundFilesTest, TheSoundFolderHoldsOnlyTheFilesTheGameNames)
 {
-    std::set<std::string> named;
+    std::set<std::string> named = {SdlDataMarks[static_cast<int>(SdlData::Sounds)]};
     for (const EffectFile& effect : EffectFiles)
         named.insert(effect.file);
     for (const ThemeFile& theme : ThemeFiles)

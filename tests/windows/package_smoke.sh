@@ -4,13 +4,20 @@
 #   package_smoke.sh zip DIST_DIR IMG_DIR [LOCALE]        unzips and plays
 #   package_smoke.sh installer DIST_DIR IMG_DIR [LOCALE]  installs silently, plays, uninstalls
 #
+# The installer also goes into a folder that already holds the player's
+# pictures and sounds, one under a name the game's has: in its window the
+# installer must ask before writing anything, the silent install must stop
+# and write nothing, /OVERWRITE goes on, and uninstalling must leave
+# exactly the player's other files.
+#
 # Each is put in Program Files (the installer's own choice) or in folders
 # named as players' folders are: in other scripts, with spaces, with & and
-# '. The game is started from another working folder; screenshots of its
-# window must show the title, then the ship at its start after Enter; End on
-# the title must end it with status 0; every picture and sound must load
-# (not one line about one), and the sound it played (SDL's disk driver
-# writes the mix to a file) must not be silent. Once, with a picture taken
+# '. The game is started from another working folder, which holds another
+# program's img/Title.png; screenshots of its window must show the title,
+# then the ship at its start after Enter; End on the title must end it with
+# status 0; every picture and sound must load (not one line about one), and
+# the sound it played (SDL's disk driver writes the mix to a file) must not
+# be silent. Once, with a picture taken
 # away, its one line must name it where it was looked for, in UTF-8. The
 # game, the installer, the readme and the entry under Apps must name the
 # project's version (CMakeLists.txt's project()).
@@ -141,7 +148,10 @@ play() {
   local exe=$1 line=${2:-}
   echo "playing $(winepath -w "$exe")"
   python3 "$here/exe_resources.py" "$exe" "$version" || fail "the game's icon or version is missing or wrong"
-  mkdir -p "$work/elsewhere"
+  # Another program's title picture where the game is started: the game's
+  # own must show.
+  mkdir -p "$work/elsewhere/img"
+  [[ -f $work/elsewhere/img/Title.png ]] || convert -size 1920x1080 xc:red "$work/elsewhere/img/Title.png"
   local mix
   mix=$(winepath -w "$work/mix.raw")
   rm -f "$work/mix.raw"
@@ -186,7 +196,7 @@ has_files() {
   local dir=$1 f
   shift
   for f in lanewarden.exe SDL2.dll SDL2_image.dll SDL2_mixer.dll README.txt LICENSE.txt THIRD-PARTY.md img/Title.png \
-           sound/TitleTheme.ogg sound/ShotRapid.wav "$@"; do
+           img/lanewarden-pictures.txt sound/TitleTheme.ogg sound/ShotRapid.wav sound/lanewarden-sounds.txt "$@"; do
     [[ -f "$dir/$f" ]] || fail "no $f in $dir"
   done
 }
@@ -254,6 +264,61 @@ case $mode in
       until_true 30 gone || fail "the uninstaller left the game behind: $(ls -R "$installed" "$menu" 2>&1)"
       echo "uninstalled"
     done
+
+    # A folder that already holds the player's own pictures and sounds, one
+    # of them under a name the game's has.
+    player="$drive_c/Games"
+    rm -rf "$player"
+    made+=("$player")
+    mkdir -p "$player/img" "$player/sound"
+    convert -size 32x32 xc:blue "$player/img/photo.png"
+    convert -size 32x32 xc:green "$player/img/Title.png"
+    head -c 4096 /dev/urandom > "$player/sound/mine.wav"
+    # (The uninstaller may be removing files while they are read.)
+    listing() { (cd "$player" && find . -type f -exec sha256sum {} + 2> /dev/null | LC_ALL=C sort -k2); }
+    listing > "$work/player-before"
+    wine reg add 'HKLM\Software\LANEWARDEN' /v InstallDir /d "$(winepath -w "$player")" /f > /dev/null ||
+      fail "cannot set the folder to install into"
+    # In the installer's window, Install on the folder page asks first, in a
+    # second window, and No goes back to the page with nothing written.
+    (exec wine "$dist/lanewarden-setup.exe" > /dev/null 2>&1 < /dev/null) &
+    game_pid=$!
+    setup_windows() { xdotool search --onlyvisible --name '^LANEWARDEN .* Setup' 2> /dev/null | wc -l; }
+    windows_are() { [[ $(setup_windows) -eq $1 ]]; }
+    until_true 60 windows_are 1 || fail "no installer window within 60 s"
+    page=$(xdotool search --onlyvisible --name '^LANEWARDEN .* Setup' | head -1)
+    xdotool mousemove --window "$page" 20 20 key Return
+    until_true 30 windows_are 2 || fail "the installer asked nothing before replacing the player's img\\Title.png"
+    listing | diff "$work/player-before" - > /dev/null || fail "the installer wrote before asking: $(listing)"
+    xdotool key n
+    until_true 30 windows_are 1 || fail "No did not close the question"
+    kill -0 "$game_pid" 2> /dev/null || fail "No ended the installer"
+    listing | diff "$work/player-before" - > /dev/null || fail "the installer wrote after No: $(listing)"
+    kill "$game_pid"
+    wait "$game_pid" 2> /dev/null || true
+    game_pid=""
+    echo "the installer asked before replacing the player's img\\Title.png, and No wrote nothing"
+    status=0
+    wine "$dist/lanewarden-setup.exe" /S || status=$?
+    [[ $status -eq 2 ]] ||
+      fail "the silent install over the player's img\\Title.png ended with status $status, not 2 (it must stop)"
+    listing | diff "$work/player-before" - > /dev/null || fail "the stopped install changed the player's folder: $(listing)"
+    echo "the silent install stopped at the player's img\\Title.png, and wrote nothing"
+    wine "$dist/lanewarden-setup.exe" /S /OVERWRITE || fail "the silent install with /OVERWRITE ended with status $?"
+    has_files "$player" uninstall.exe
+    cmp -s "$player/img/Title.png" "$img/Title.png" || fail "/OVERWRITE left the player's img\\Title.png in place"
+    # Installed again over itself, the game replaces only its own files: no
+    # question.
+    wine "$dist/lanewarden-setup.exe" /S || fail "installing again over the game ended with status $?"
+    echo "installed with /OVERWRITE, and again over itself"
+    wine "$player/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+    # The player's two files, unchanged, and nothing else: the game's files
+    # (the replaced title now among them) and emptied folders are gone.
+    grep -v '/img/Title.png$' "$work/player-before" > "$work/player-after"
+    only_players() { [[ ! -e $menu ]] && listing | diff "$work/player-after" - > /dev/null; }
+    until_true 30 only_players || fail "the uninstaller did not leave exactly the player's files: $(listing)"
+    [[ -z $(find "$player" -type d -empty) ]] || fail "the uninstaller left empty folders: $(find "$player" -type d -empty)"
+    echo "uninstalled: the player's img\\photo.png and sound\\mine.wav are all that is left"
     ;;
   *)
     echo "usage: $0 zip|installer DIST_DIR IMG_DIR [LOCALE]" >&2

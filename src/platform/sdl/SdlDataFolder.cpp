@@ -15,12 +15,7 @@
 
 namespace {
 
-// One file each kind of data folder always holds (every build ships it),
-// by SdlData. A folder counts as the game's only if it holds that file.
-// The sounds' is an effect: the game plays on without its music.
-constexpr const char* OwnFiles[] = {"img/Title.png", "sound/ShotPenetrate.wav"};
-constexpr int DataKinds = sizeof OwnFiles / sizeof OwnFiles[0];
-static_assert(DataKinds == static_cast<int>(SdlData::Sounds) + 1, "one file for each SdlData");
+constexpr size_t DataKinds = std::size(SdlDataMarks);
 
 struct Chosen {
     std::string root;
@@ -30,9 +25,10 @@ Chosen chosen[DataKinds];
 
 }  // namespace
 
-// The working directory first, so a game run from its source tree uses that
-// tree; the installed folder is found from the executable before the fixed
-// prefix, so an install under any prefix works and a launcher finds it.
+// The working directory first, so a game run from its source tree or from
+// an unpacked folder uses that folder; the installed folder is found from
+// the executable before the fixed prefix, so an install under any prefix
+// works and a launcher finds it.
 // Roots stay UTF-8 (SDL's own form), whatever the system's code page.
 std::vector<std::string> SdlDataRoots()
 {
@@ -48,7 +44,7 @@ std::vector<std::string> SdlDataRoots()
 
 std::string SdlFindDataRoot(SdlData data, const std::vector<std::string>& roots)
 {
-    const char* own = OwnFiles[static_cast<int>(data)];
+    const char* own = SdlDataMarks[static_cast<int>(data)];
     for (const std::string& root : roots) {
         std::error_code error;
         if (std::filesystem::is_regular_file(PathFromUtf8(root + own), error))

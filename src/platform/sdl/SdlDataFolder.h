@@ -1,10 +1,19 @@
 // Where the game's data folders (img/, sound/) are read from.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 enum class SdlData { Pictures, Sounds };
+
+// The file that marks the game's own data folder of each kind, by SdlData.
+// Every package ships it beside the pictures and sounds, and no other
+// program has it; a picture's name would not do, since another program
+// may well have an img/Title.png.
+inline constexpr const char* SdlDataMarks[] = {"img/lanewarden-pictures.txt", "sound/lanewarden-sounds.txt"};
+static_assert(std::size(SdlDataMarks) == static_cast<size_t>(SdlData::Sounds) + 1,
+              "one mark for each SdlData");
 
 // The places a data folder may be in, in the order they are tried: the
 // working directory (""), the executable's folder, the data folder
@@ -12,9 +21,9 @@ enum class SdlData { Pictures, Sounds };
 // in '/' (but "").
 std::vector<std::string> SdlDataRoots();
 
-// The first of `roots` that holds the game's own file of that kind (not
-// merely a folder of that name, which may be another program's); "" when
-// none does, so paths are read from the working directory and fail there.
+// The first of `roots` that holds the mark of that kind (a file, not
+// merely a folder of that name); "" when none does, so paths are read from
+// the working directory and fail there.
 std::string SdlFindDataRoot(SdlData data, const std::vector<std::string>& roots);
 
 // SdlFindDataRoot over SdlDataRoots(), looked up once for each kind and
