@@ -141,8 +141,8 @@ protected:
     void startServer()
     {
         SpawnOptions o = pulse({pulseaudio, "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-                                "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string(),
+                                "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "-L",
+                                "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string(),
                                 "-L", "module-null-sink sink_name=lanewarden_test"});
         o.stderrPath = (dir / ("pulseaudio-" + std::to_string(servers++) + ".txt")).string();
         std::string error;
@@ -220,11 +220,13 @@ TEST_F(SoundServerTest, AServerThatDiesAndComesBackBringsTheMusicBack)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(Until(30.0, [&] { return gameStreamThere(); })) << "the game's sound never reached the server";
+    ASSERT_TRUE(Until(30.0, [&] { return gameStreamThere(); }))
+        << "the game's sound never reached the server";
     ASSERT_NO_FATAL_FAILURE(startRecording());
     ASSERT_TRUE(Until(30.0, [&] { return recordingLoud(0); })) << "the title's music was not heard";
     const long loud = FileSize(recording);
-    ASSERT_TRUE(pressMUntil([&] { return recordingSilentFor(loud, BytesPerSecond / 2); })) << "M did not mute";
+    ASSERT_TRUE(pressMUntil([&] { return recordingSilentFor(loud, BytesPerSecond / 2); }))
+        << "M did not mute";
     stopRecording();
 
     ASSERT_NO_FATAL_FAILURE(killServer());

@@ -59,7 +59,7 @@ void SdlHandleEvent(const SDL_Event& event)
         }
         break;
     case SDL_AUDIODEVICEREMOVED:
-        SdlSoundDeviceRemoved(event.adevice.which, event.adevice.iscapture != 0);
+        SdlSoundDeviceRemoved(event.adevice);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -65,6 +65,7 @@ struct SoundState {
     int theme = -1;
     int themeFadeMs = 0;
     SDL_AudioDeviceID device = 0;  // SDL's id of the mixer's device; 0 if unknown
+    Uint32 openedAt = 0;           // SDL_GetTicks() when it opened
     bool lost = false;             // the device went away: it is being opened again
     Uint64 retryAt = 0;            // SDL_GetTicks64() of the next try
 };
@@ -310,6 +311,7 @@ struct Opening {
     bool closeOld = false;
     bool open = false;
     SDL_AudioDeviceID device = 0;
+    Uint32 openedAt = 0;
     std::atomic<bool> done{false};
     SDL_Thread* thread = nullptr;
     bool running = false;  // started and not yet taken back
@@ -324,6 +326,7 @@ int OpenAndLoad(void*)
     opening.closeOld = false;
     std::string why;
     opening.open = OpenDevice(&why, &opening.device);
+    opening.openedAt = SDL_GetTicks();
     if (!opening.open && !opening.again)
         Say("playing without sound: " + why);
     opening.chunks.assign(opening.effectFiles.size(), nullptr);
@@ -379,12 +382,13 @@ void FinishOpening(bool wait)
     opening.running = false;
     sound.open = opening.open;
     sound.device = opening.device;
+    sound.openedAt = opening.openedAt;
     if (opening.again && !sound.open)
         sound.retryAt = SDL_GetTicks64() + ReopenEveryMs;
     if (!sound.open)
         return;
-    if (opening.again) {
-        sound.lost = false;
+    sound.lost = false;
+    if (opening.again && !wait) {
         const char* driver = SDL_GetCurrentAudioDriver();
         Say(std::string("the audio device is back: sound plays again (SDL audio driver \"") +
             (driver ? driver : "") + "\")");
@@ -439,9 +443,12 @@ bool NeverHeard()
 
 }  // namespace
 
-void SdlSoundDeviceRemoved(SDL_AudioDeviceID which, bool capture)
+void SdlSoundDeviceRemoved(const SDL_AudioDeviceEvent& removed)
 {
-    if (capture || !sound.open || (sound.device != 0 && which != sound.device))
+    // SDL gives a reopened device the lost one's id: word of the lost one
+    // that comes late is older than the device.
+    if (removed.iscapture != 0 || !sound.open || (sound.device != 0 && removed.which != sound.device) ||
+        SDL_TICKS_PASSED(sound.openedAt, removed.timestamp + 1))
         return;
     Say("the audio device went away: playing on without sound until it comes back");
     sound.open = false;

@@ -12,6 +12,6 @@ void SdlSoundPause(bool paused);
 void SdlSoundEnd();
 // SDL's word that an audio device went away (SDL_AUDIODEVICEREMOVED): if
 // it is the sound's, said once, closed, and opened again by later frames.
-void SdlSoundDeviceRemoved(SDL_AudioDeviceID which, bool capture);
+void SdlSoundDeviceRemoved(const SDL_AudioDeviceEvent& removed);
 // Whether the sound is muted (M), for a page that shows it.
 bool SdlSoundMuted();
