@@ -122,6 +122,9 @@ protected:
                  {"PULSE_STATE_PATH", home + "/state"},
                  {"PULSE_CLIENTCONFIG", clientConfig.string()},
                  {"PULSE_SERVER", "unix:" + socket.string()}};
+        // Off the desktop's session bus, where a player's own server holds
+        // the name this one would take, and would keep it from starting.
+        o.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"};
         return o;
     }
 
