@@ -18,9 +18,10 @@ for option in "$@"; do
       # A virtual X server and key events for the window tests; Xlib for the
       # end-to-end tests' screenshots and close request; a small window
       # manager with real fullscreen, focus and close for the tests that
-      # play under one; the style and static checks (scripts/check.sh).
-      # PulseAudio: the end-to-end tests play beside a sound server of their own.
-      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3 pulseaudio) ;;
+      # play under one; the style and static checks (scripts/check.sh); a
+      # PulseAudio server of the sound and end-to-end tests' own, with pactl and parec.
+      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3
+        pulseaudio pulseaudio-utils) ;;
     --web)
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.

@@ -154,18 +154,74 @@ public:
             close(saved);
             saved = -1;
         }
+        return lines();
+    }
+    // The kit's lines so far.
+    std::string lines() const
+    {
+        std::fflush(stderr);
         std::ifstream in(path);
-        std::string lines, line;
+        std::string kept, line;
         while (std::getline(in, line))
             if (line.rfind("lanewarden: ", 0) == 0)
-                lines += line + "\n";
-        return lines;
+                kept += line + "\n";
+        return kept;
     }
 
 private:
     std::string path;
     int saved = -1;
 };
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+// SDL's word that the device went away, as its driver sends it when a
+// headset is unplugged or a sound server ends (on Windows and under Wine
+// no driver can be made to here): the kit says so, closes the device and
+// opens it again, and the music plays on from the new device.
+TEST_F(SoundKitTest, ALostDeviceIsSaidAndOpenedAgainWithTheMusic)
+{
+    StderrCapture said(dir / "stderr.txt");
+    const MusicHandle theme = LoadMusic(
+        (std::string(LANEWARDEN_SOURCE_DIR) + "/sound/TitleTheme.ogg").c_str());
+    PlayMusic(theme, true, 0);
+    ASSERT_TRUE(flipUntilOutput(BytesPerSecond)) << "the audio device wrote nothing";
+    // The mixer's device, the one playback device open.
+    SDL_AudioDeviceID device = 0;
+    for (SDL_AudioDeviceID id = 1; id <= 32 && device == 0; id++)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            device = id;
+    ASSERT_NE(device, 0u);
+    const auto removed = [](SDL_AudioDeviceID which, bool capture) {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = which;
+        event.adevice.iscapture = capture ? 1 : 0;
+        SDL_PushEvent(&event);
+    };
+    // Another device's removal, or a microphone's, is not the sound's.
+    removed(device + 1, false);
+    removed(device, true);
+    removed(device, false);
+    const double end = Now() + 15.0;
+    while (said.lines().find("is back") == std::string::npos && Now() < end)
+        FlipScreen();
+    // SDL's disk driver starts its file afresh when the device opens again.
+    ASSERT_TRUE(flipUntilOutput(BytesPerSecond * 3 / 2)) << "the reopened device wrote nothing";
+    EndKit();
+    const std::string lines = said.stop();
+    EXPECT_EQ(CountOf(lines, "lanewarden: the audio device went away"), 1) << lines;
+    EXPECT_EQ(CountOf(lines, "lanewarden: the audio device is back"), 1) << lines;
+    EXPECT_EQ(CountOf(lines, "\n"), 2) << lines;
+    EXPECT_GT(PeakBetween(output, BytesPerSecond, BytesPerSecond * 3 / 2), 1000)
+        << "no music from the reopened device";
+}
 
 std::vector<unsigned char> ReadBytes(const std::string& path)
 {

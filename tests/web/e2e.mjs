@@ -434,6 +434,27 @@ async function hiddenTab(driver, input, engine, notes) {
   await input.up("Space");
 }
 
+// The browser suspends the page's sound (a call, another app taking the
+// speakers): the page resumes it with no key pressed, and the game is heard
+// again from then on.
+async function suspendedSound(driver, engine, notes) {
+  const soundless = Soundless[engine.name];
+  if (soundless) {
+    notes.push(`suspended sound not checked: ${soundless}`);
+    return;
+  }
+  await driver.evaluate(() => {
+    window.lanewardenSuspended = false;
+    Module.SDL2.audioContext.suspend().then(() => (window.lanewardenSuspended = true));
+  });
+  await driver.waitFor("the sound was not suspended", () => window.lanewardenSuspended);
+  await driver.waitFor("the page did not resume its suspended sound",
+                       () => Module.SDL2.audioContext.state === "running", null, Patience);
+  // Only what is heard from here on counts.
+  await driver.evaluate(() => (window.lanewardenHeard.blocks = []));
+  await driver.waitFor("no sound after the suspended sound resumed", lastQuarterSecond, "loud", Patience);
+}
+
 // Problems the page reported, the server's missing files, the protocol's
 // own page errors.
 async function problemsOf(driver, server) {
@@ -449,6 +470,7 @@ async function playByKeyboard(driver, engine, server, notes) {
   const rates = await startPlay(driver, input);
   await soundAndPause(driver, input, engine, notes);
   await hiddenTab(driver, input, engine, notes);
+  await suspendedSound(driver, engine, notes);
   await flyFireAndChoose(driver, input);
   await backToTitle(driver, input);
   // End on the title ends the game; the page says so.

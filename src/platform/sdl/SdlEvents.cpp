@@ -1,9 +1,11 @@
-// The window's messages: closing, focus, size and display changes; keys,
-// controllers and the page's touch controls go on to the input code.
+// The window's messages: closing, focus, size and display changes, an
+// audio device gone; keys, controllers and the page's touch controls go on
+// to the input code.
 #include <SDL.h>
 
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/SdlSound.h"
 
 void SdlHandleEvent(const SDL_Event& event)
 {
@@ -55,6 +57,9 @@ void SdlHandleEvent(const SDL_Event& event)
         default:
             break;
         }
+        break;
+    case SDL_AUDIODEVICEREMOVED:
+        SdlSoundDeviceRemoved(event.adevice);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -5,6 +5,9 @@
 // that part silent; a damaged one is said once and plays up to the damage.
 // In the browser the files come after the first frame: each sound loads
 // once its file is here, and music asked for before then starts then.
+// A device lost while the game plays (a sound server gone, a headset
+// unplugged) is said once and opened again, now and then, until it opens:
+// then the looping music the scene calls for plays again.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -57,7 +60,18 @@ struct SoundState {
     bool pendingLoop = false;
     int pendingFadeMs = 0;
     unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
+    // The looping music last asked for, played again on a reopened device;
+    // -1 when the scene calls for none (or for a sting, heard once only).
+    int theme = -1;
+    int themeFadeMs = 0;
+    SDL_AudioDeviceID device = 0;  // SDL's id of the mixer's device; 0 if unknown
+    Uint32 openedAt = 0;           // SDL_GetTicks() when it opened
+    bool lost = false;             // the device went away: it is being opened again
+    Uint64 retryAt = 0;            // SDL_GetTicks64() of the next try
 };
+
+// How often a lost device is tried again.
+constexpr Uint64 ReopenEveryMs = 1000;
 
 SoundState sound;
 std::atomic<bool> muted{false};
@@ -76,9 +90,9 @@ void SilenceWhenMuted(void*, Uint8* stream, int length)
         SDL_memset(stream, 0, static_cast<size_t>(length));
 }
 
+// After SdlChooseAudioDrivers() on the game's thread.
 bool InitAudio()
 {
-    SdlChooseAudioDrivers();
     SdlHushAudioDriver(true);
     const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SdlHushAudioDriver(false);
@@ -96,30 +110,63 @@ bool OpenMixer()
     return ok;
 }
 
-bool OpenDevice()
+// SDL_mixer keeps the id of the device it opened to itself; it is the one
+// playback device open, so the one SDL reports playing.
+SDL_AudioDeviceID MixerDevice()
+{
+    for (SDL_AudioDeviceID id = 1; id <= 32; id++)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            return id;
+    return 0;
+}
+
+// Why not, in `why`, when it does not open.
+bool OpenDevice(std::string* why, SDL_AudioDeviceID* device)
 {
     if (!InitAudio()) {
-        std::fprintf(stderr, "lanewarden: playing without sound: %s\n", SDL_GetError());
+        *why = SDL_GetError();
         return false;
     }
     // SDL's dummy driver plays nothing; do not spend the mixing on it.
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && SDL_strcmp(driver, "dummy") == 0) {
-        std::fprintf(stderr,
-                     "lanewarden: playing without sound: no audio device (SDL audio driver \"dummy\")\n");
+        *why = "no audio device (SDL audio driver \"dummy\")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (!OpenMixer()) {
-        std::fprintf(stderr, "lanewarden: playing without sound: %s\n", Mix_GetError());
+        *why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    *device = MixerDevice();
     Mix_AllocateChannels(EffectChannels);
     Mix_Volume(-1, EffectVolume);
     Mix_VolumeMusic(MusicVolume);
     Mix_SetPostMix(SilenceWhenMuted, nullptr);
     return true;
+}
+
+// The loaded sounds of an open device; freed with it.
+struct DeviceSounds {
+    std::vector<Mix_Chunk*> chunks;
+    std::vector<Mix_Music*> music;
+    std::vector<std::vector<unsigned char>> musicBytes;  // freed after the music read from them
+};
+
+void CloseDevice(DeviceSounds& loaded)
+{
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (Mix_Chunk* chunk : loaded.chunks)
+        Mix_FreeChunk(chunk);
+    for (Mix_Music* music : loaded.music)
+        Mix_FreeMusic(music);
+    loaded = {};
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Say(const std::string& line)
@@ -249,15 +296,22 @@ bool MusicFadingOut()
 // Opening the device can take a while (a tenth of a second where ALSA
 // finds no sound card), so it runs beside the game on a thread of its own,
 // with the files to load handed over beforehand and the loaded sounds taken
-// back when it is done. Where there are no threads (the browser) it runs in
-// the frame instead.
+// back when it is done. Opening a lost device again, it first closes the
+// old one, whose sounds are handed over too, and says nothing when it
+// fails. Where there are no threads (the browser) it runs in the frame
+// instead.
 struct Opening {
     std::vector<std::string> effectFiles, effectNames;
     std::vector<std::string> musicFiles, musicNames;
     std::vector<Mix_Chunk*> chunks;
     std::vector<Mix_Music*> music;
     std::vector<std::vector<unsigned char>> musicBytes;
+    bool again = false;  // a lost device, opened again
+    DeviceSounds old;    // the lost device's sounds, when it is still to close
+    bool closeOld = false;
     bool open = false;
+    SDL_AudioDeviceID device = 0;
+    Uint32 openedAt = 0;
     std::atomic<bool> done{false};
     SDL_Thread* thread = nullptr;
     bool running = false;  // started and not yet taken back
@@ -267,7 +321,14 @@ Opening opening;
 
 int OpenAndLoad(void*)
 {
-    opening.open = OpenDevice();
+    if (opening.closeOld)
+        CloseDevice(opening.old);
+    opening.closeOld = false;
+    std::string why;
+    opening.open = OpenDevice(&why, &opening.device);
+    opening.openedAt = SDL_GetTicks();
+    if (!opening.open && !opening.again)
+        Say("playing without sound: " + why);
     opening.chunks.assign(opening.effectFiles.size(), nullptr);
     opening.music.assign(opening.musicFiles.size(), nullptr);
     opening.musicBytes.assign(opening.musicFiles.size(), {});
@@ -283,9 +344,10 @@ int OpenAndLoad(void*)
     return 0;
 }
 
-void StartOpening()
+void StartOpening(bool again)
 {
     sound.tried = true;
+    opening.again = again;
     SdlChooseAudioDrivers();  // hints are set on the game's thread only
     opening.effectFiles.clear();
     opening.effectNames.clear();
@@ -319,8 +381,24 @@ void FinishOpening(bool wait)
     opening.thread = nullptr;
     opening.running = false;
     sound.open = opening.open;
+    sound.device = opening.device;
+    sound.openedAt = opening.openedAt;
+    if (opening.again && !sound.open)
+        sound.retryAt = SDL_GetTicks64() + ReopenEveryMs;
     if (!sound.open)
         return;
+    sound.lost = false;
+    if (opening.again && !wait) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        Say(std::string("the audio device is back: sound plays again (SDL audio driver \"") +
+            (driver ? driver : "") + "\")");
+        // The scene's music again, unless it has asked for other music meanwhile.
+        if (sound.pending < 0 && sound.theme >= 0) {
+            sound.pending = sound.theme;
+            sound.pendingLoop = true;
+            sound.pendingFadeMs = sound.themeFadeMs;
+        }
+    }
     for (size_t i = 0; i < sound.effects.size(); i++) {
         if (i < opening.chunks.size())
             sound.effects[i].chunk = opening.chunks[i];
@@ -339,13 +417,56 @@ void FinishOpening(bool wait)
     opening.musicBytes.clear();
 }
 
+// The device's sounds, handed over for closing with it.
+DeviceSounds TakeSounds()
+{
+    DeviceSounds taken;
+    for (Effect& effect : sound.effects) {
+        taken.chunks.push_back(effect.chunk);
+        effect.chunk = nullptr;
+    }
+    for (Music& music : sound.music) {
+        taken.music.push_back(music.music);
+        taken.musicBytes.push_back(std::move(music.bytes));
+        music.music = nullptr;
+        music.bytes = {};
+    }
+    return taken;
+}
+
+// Whether music asked for now will never be heard: there is no device, and
+// none is being opened.
+bool NeverHeard()
+{
+    return sound.tried && !sound.open && !opening.running && !sound.lost;
+}
+
 }  // namespace
+
+void SdlSoundDeviceRemoved(const SDL_AudioDeviceEvent& removed)
+{
+    // SDL gives a reopened device the lost one's id: word of the lost one
+    // that comes late is older than the device.
+    if (removed.iscapture != 0 || !sound.open || (sound.device != 0 && removed.which != sound.device) ||
+        SDL_TICKS_PASSED(sound.openedAt, removed.timestamp + 1))
+        return;
+    Say("the audio device went away: playing on without sound until it comes back");
+    sound.open = false;
+    sound.lost = true;
+    sound.retryAt = 0;
+    // Closed beside the game, which never waits for it, before the first try.
+    opening.old = TakeSounds();
+    opening.closeOld = true;
+    StartOpening(true);
+}
 
 void SdlSoundFrame()
 {
     if (!sound.tried)
-        StartOpening();
+        StartOpening(false);
     FinishOpening(false);
+    if (sound.lost && !opening.running && SDL_GetTicks64() >= sound.retryAt)
+        StartOpening(true);
     TakeArrivals();
     if (!sound.open || sound.pending < 0 || MusicFadingOut() || MusicToCome(sound.pending))
         return;
@@ -370,21 +491,8 @@ void SdlSoundEnd()
 {
     FinishOpening(true);
     if (sound.open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (Effect& effect : sound.effects) {
-            Mix_FreeChunk(effect.chunk);
-            effect.chunk = nullptr;
-        }
-        for (Music& music : sound.music) {
-            Mix_FreeMusic(music.music);
-            music.music = nullptr;
-            music.bytes = {};
-        }
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        DeviceSounds loaded = TakeSounds();
+        CloseDevice(loaded);
     }
     // Like the pictures, the sounds are the started kit's: a kit started
     // again has them loaded again.
@@ -394,6 +502,9 @@ void SdlSoundEnd()
     sound.tried = false;
     sound.pending = -1;
     sound.laterFilesSeen = 0;
+    sound.theme = -1;
+    sound.device = 0;
+    sound.lost = false;
 }
 
 // --- the kit operations ---
@@ -424,9 +535,11 @@ void PlaySound(SoundHandle handle)
 
 void PlayMusic(MusicHandle handle, bool loop, int fadeMs)
 {
+    sound.theme = loop ? handle : -1;
+    sound.themeFadeMs = fadeMs;
     if (!sound.open || MusicFadingOut() || MusicToCome(handle)) {
-        if (sound.tried && !sound.open && !opening.running)
-            return;  // no device: nothing will ever play
+        if (NeverHeard())
+            return;
         sound.pending = handle;
         sound.pendingLoop = loop;
         sound.pendingFadeMs = fadeMs;
@@ -439,6 +552,7 @@ void PlayMusic(MusicHandle handle, bool loop, int fadeMs)
 void FadeOutMusic(int fadeMs)
 {
     sound.pending = -1;
+    sound.theme = -1;
     if (!sound.open)
         return;
     if (fadeMs > 0 && Mix_PlayingMusic())

@@ -3,10 +3,15 @@
 // never waits for them; the focus pause pauses sound; the kit's end closes it.
 #pragma once
 
+#include <SDL.h>
+
 // After every shown frame: opens the device the first time, and starts
 // music that waited for another to fade out.
 void SdlSoundFrame();
 void SdlSoundPause(bool paused);
 void SdlSoundEnd();
+// SDL's word that an audio device went away (SDL_AUDIODEVICEREMOVED): if
+// it is the sound's, said once, closed, and opened again by later frames.
+void SdlSoundDeviceRemoved(const SDL_AudioDeviceEvent& removed);
 // Whether the sound is muted (M), for a page that shows it.
 bool SdlSoundMuted();

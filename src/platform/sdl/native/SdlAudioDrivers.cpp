@@ -65,9 +65,15 @@ void SdlHushAudioDriver([[maybe_unused]] bool hush)
 }
 
 // SDL tries its audio drivers in turn; one the player named is left alone,
-// and PulseAudio is passed over when no server of it runs.
+// and PulseAudio is passed over when no server of it runs. Asked again (a
+// lost device opened again), the kit's own choice is made anew, as the
+// server may have come back or gone.
 void SdlChooseAudioDrivers()
 {
+    static bool ours = false;  // the hint is the kit's, not the player's
+    if (ours)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+    ours = false;
     if (SDL_GetHint(SDL_HINT_AUDIODRIVER) || PulseServerThere())
         return;
     std::string drivers;
@@ -78,5 +84,5 @@ void SdlChooseAudioDrivers()
         drivers += (drivers.empty() ? "" : ",") + name;
     }
     if (!drivers.empty())
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+        ours = SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str()) == SDL_TRUE;
 }
