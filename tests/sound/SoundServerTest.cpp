@@ -83,7 +83,7 @@ protected:
         parec = FindProgram("parec");
         if (pulseaudio.empty() || pactl.empty() || parec.empty())
             GTEST_SKIP() << "pulseaudio, pactl or parec missing (scripts/install-deps.sh --tests)";
-        runtime = dir / "run";
+        runtime = runtimeDir;  // the game's own, short enough for a socket's path
         socket = runtime / "pulse" / "native";
         std::filesystem::create_directories(runtime / "pulse");
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
