@@ -69,31 +69,21 @@ bool Until(double seconds, const std::function<bool()>& ok)
 
 class SoundServerTest : public GameWindowTest {
 protected:
-    std::string pulseaudio, pactl, parec;
-    std::filesystem::path runtime, socket, clientConfig;
-    pid_t pulseServer = -1, recorder = -1;
+    std::string parec;
+    SoundServer server;
+    pid_t recorder = -1;
     std::string recording;
-    int recordings = 0, servers = 0;
+    int recordings = 0;
 
     void SetUp() override
     {
         GameWindowTest::SetUp();
-        pulseaudio = FindProgram("pulseaudio");
-        pactl = FindProgram("pactl");
         parec = FindProgram("parec");
-        if (pulseaudio.empty() || pactl.empty() || parec.empty())
+        if (FindProgram("pulseaudio").empty() || FindProgram("pactl").empty() || parec.empty())
             GTEST_SKIP() << "pulseaudio, pactl or parec missing (scripts/install-deps.sh --tests)";
-        runtime = runtimeDir;  // the game's own, short enough for a socket's path
-        socket = runtime / "pulse" / "native";
-        std::filesystem::create_directories(runtime / "pulse");
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        std::filesystem::create_directories(dir / "pulse-home");
-        // No client starts a server of its own while the test's is away.
-        clientConfig = dir / "client.conf";
-        std::ofstream(clientConfig) << "autospawn = no\n";
-        // The game finds the server where a desktop session has it.
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("PULSE_CLIENTCONFIG", clientConfig.c_str(), 1);
+        // The game finds the server where a desktop session has it: in its
+        // runtime folder, which the fixture hands it.
+        setenv("PULSE_CLIENTCONFIG", (dir / "pulse-home/client.conf").c_str(), 1);
         unsetenv("PULSE_SERVER");
         unsetenv("SDL_AUDIODRIVER");
     }
@@ -101,75 +91,42 @@ protected:
     void TearDown() override
     {
         stopRecording();
-        if (pulseServer > 0)
-            Stop(pulseServer);
-        pulseServer = -1;
+        StopSoundServer(&server);
         GameWindowTest::TearDown();
-        unsetenv("XDG_RUNTIME_DIR");
         unsetenv("PULSE_CLIENTCONFIG");
     }
 
-    // pactl, parec and the server itself: everything in the test's folder.
-    SpawnOptions pulse(const std::vector<std::string>& argv) const
-    {
-        SpawnOptions o;
-        o.argv = argv;
-        const std::string home = (dir / "pulse-home").string();
-        o.env = {{"HOME", home},
-                 {"XDG_CONFIG_HOME", home + "/.config"},
-                 {"XDG_RUNTIME_DIR", runtime.string()},
-                 {"PULSE_RUNTIME_PATH", (runtime / "pulse").string()},
-                 {"PULSE_STATE_PATH", home + "/state"},
-                 {"PULSE_CLIENTCONFIG", clientConfig.string()},
-                 {"PULSE_SERVER", "unix:" + socket.string()}};
-        // Off the desktop's session bus, where a player's own server holds
-        // the name this one would take, and would keep it from starting.
-        o.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"};
-        return o;
-    }
-
-    std::string pactlSays(const std::vector<std::string>& args) const
-    {
-        std::vector<std::string> argv{pactl};
-        argv.insert(argv.end(), args.begin(), args.end());
-        SpawnOptions o = pulse(argv);
-        o.stderrPath = (dir / "pactl-stderr.txt").string();
-        int status = 0;
-        const std::string out = RunAndRead(o, 10.0, &status);
-        return status == 0 ? out : "";
-    }
-
-    // The server with no configuration of its own: the socket and a null
-    // sink, the default, whose monitor holds what it plays.
     void startServer()
     {
-        SpawnOptions o = pulse({pulseaudio, "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "-L",
-                                "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string(),
-                                "-L", "module-null-sink sink_name=lanewarden_test"});
-        o.stderrPath = (dir / ("pulseaudio-" + std::to_string(servers++) + ".txt")).string();
         std::string error;
-        pulseServer = Spawn(o, &error);
-        ASSERT_GT(pulseServer, 0) << error;
-        ASSERT_TRUE(Until(30.0, [&] { return !pactlSays({"info"}).empty(); })) << "the server never answered";
+        ASSERT_TRUE(StartSoundServer(&server, runtimeDir.string(), (dir / "pulse-home").string(), &error))
+            << error;
     }
 
     void killServer()
     {
-        ASSERT_EQ(kill(pulseServer, SIGKILL), 0);
+        ASSERT_EQ(kill(server.pid, SIGKILL), 0);
         int status = 0;
-        ASSERT_TRUE(WaitFor(pulseServer, 10.0, &status));
-        pulseServer = -1;
+        ASSERT_TRUE(WaitFor(server.pid, 10.0, &status));
+        server.pid = -1;
     }
 
     // The game's stream on the server.
-    bool gameStreamThere() const { return !pactlSays({"list", "short", "sink-inputs"}).empty(); }
+    bool gameStreamThere() const { return !AskSoundServer(server, {"list", "short", "sink-inputs"}).empty(); }
 
     void startRecording()
     {
         recording = (dir / ("monitor-" + std::to_string(recordings++) + ".raw")).string();
-        SpawnOptions o = pulse({parec, "--device=lanewarden_test.monitor", "--format=s16le", "--rate=44100",
-                                "--channels=2", "--latency-msec=50", "--raw"});
+        SpawnOptions o;
+        o.argv = {parec,
+                  "--device=lanewarden_test.monitor",
+                  "--format=s16le",
+                  "--rate=44100",
+                  "--channels=2",
+                  "--latency-msec=50",
+                  "--raw"};
+        o.env = server.env();
+        o.unsetEnv = SoundServer::unsetEnv();
         o.stdoutPath = recording;
         o.stderrPath = recording + ".stderr.txt";
         std::string error;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 double Now()
@@ -297,21 +298,55 @@ void StopXvfb(XServer* server)
     server->display.clear();
 }
 
+std::vector<std::pair<std::string, std::string>> SoundServer::env() const
+{
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", home + "/.config"},
+            {"XDG_RUNTIME_DIR", runtimeDir},
+            {"PULSE_RUNTIME_PATH", runtimeDir + "/pulse"},
+            {"PULSE_STATE_PATH", home + "/state"},
+            {"PULSE_CLIENTCONFIG", clientConfig},
+            {"PULSE_SERVER", "unix:" + socket}};
+}
+
+std::vector<std::string> SoundServer::unsetEnv()
+{
+    return {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"};
+}
+
+std::string AskSoundServer(const SoundServer& server, const std::vector<std::string>& args)
+{
+    SpawnOptions o;
+    o.argv = {FindProgram("pactl")};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.env = server.env();
+    o.unsetEnv = SoundServer::unsetEnv();
+    o.stderrPath = server.home + "/pactl-stderr.txt";
+    int status = -1;
+    const std::string out = RunAndRead(o, 10.0, &status);
+    return status == 0 ? out : "";
+}
+
 bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const std::string& home,
                       std::string* error)
 {
-    const std::string pulseaudio = FindProgram("pulseaudio"), pactl = FindProgram("pactl");
-    if (pulseaudio.empty() || pactl.empty()) {
+    const std::string pulseaudio = FindProgram("pulseaudio");
+    if (pulseaudio.empty() || FindProgram("pactl").empty()) {
         if (error)
             *error = "pulseaudio is not installed";
         return false;
     }
     std::error_code made;
-    std::filesystem::create_directories(runtimeDir, made);
+    std::filesystem::create_directories(runtimeDir + "/pulse", made);
     std::filesystem::create_directories(home, made);
     std::filesystem::permissions(runtimeDir, std::filesystem::perms::owner_all, made);
-    const std::vector<std::pair<std::string, std::string>> env = {
-        {"XDG_RUNTIME_DIR", runtimeDir}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+    server->runtimeDir = runtimeDir;
+    server->home = home;
+    server->socket = runtimeDir + "/pulse/native";
+    server->clientConfig = home + "/client.conf";
+    std::ofstream(server->clientConfig) << "autospawn = no\n";
+    server->log = home + "/pulseaudio-" + std::to_string(server->starts++) + ".txt";
+
     SpawnOptions o;
     // No configuration of the machine's: just the socket and a sink.
     o.argv = {pulseaudio,
@@ -319,15 +354,16 @@ bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const 
               "--daemonize=no",
               "--exit-idle-time=-1",
               "--use-pid-file=no",
+              "--disable-shm=yes",
               "--log-target=stderr",
               "-L",
-              "module-native-protocol-unix",
+              "module-native-protocol-unix auth-anonymous=1 socket=" + server->socket,
               "-L",
-              "module-null-sink"};
-    o.env = env;
-    o.unsetEnv = {"PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS"};
+              "module-null-sink sink_name=lanewarden_test"};
+    o.env = server->env();
+    o.unsetEnv = SoundServer::unsetEnv();
     o.stdoutPath = "/dev/null";
-    o.stderrPath = home + "/pulseaudio.log";
+    o.stderrPath = server->log;
     std::string spawnError;
     const pid_t pid = Spawn(o, &spawnError);
     if (pid < 0) {
@@ -336,27 +372,18 @@ bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const 
         return false;
     }
     // Ready once a client gets its answer.
-    SpawnOptions ask;
-    ask.argv = {pactl, "info"};
-    ask.env = env;
-    ask.unsetEnv = o.unsetEnv;
-    ask.stderrPath = "/dev/null";
-    const double end = Now() + 15.0;
+    const double end = Now() + 30.0;
     int status = -1;
-    while (Now() < end) {
-        if (WaitFor(pid, 0.0, &status))
-            break;
-        if (RunAndRead(ask, 5.0, &status).find("Server String") != std::string::npos) {
+    while (Now() < end && !WaitFor(pid, 0.0, &status)) {
+        if (!AskSoundServer(*server, {"info"}).empty()) {
             server->pid = pid;
-            server->runtimeDir = runtimeDir;
-            server->home = home;
             return true;
         }
         usleep(20000);
     }
     Stop(pid);
     if (error)
-        *error = "pulseaudio did not take clients (its log: " + home + "/pulseaudio.log)";
+        *error = "pulseaudio did not take clients (its log: " + server->log + ")";
     return false;
 }
 

@@ -59,15 +59,25 @@ void StopXvfb(XServer* server);
 
 // A private PulseAudio server, as on a desktop where one runs: its socket
 // in `runtimeDir` (a client finds it with XDG_RUNTIME_DIR set there), its
-// own files in `home`, one null sink to play into. Nothing reaches the
-// machine's own sound server or the tester's home.
+// own files in `home`, one null sink, "lanewarden_test", to play into.
+// Nothing reaches the machine's own sound server or the tester's home, and
+// no client starts a server of its own while this one is away.
 struct SoundServer {
     pid_t pid = -1;
-    std::string runtimeDir;
-    std::string home;
+    std::string runtimeDir, home, socket, clientConfig, log;
+    int starts = 0;
+    // What a client of this server (pactl, parec) runs with.
+    std::vector<std::pair<std::string, std::string>> env() const;
+    // Also unset for a client: the desktop's session bus, where a player's
+    // own server holds the name this one would take.
+    static std::vector<std::string> unsetEnv();
 };
 
-// False (and `error`) when pulseaudio is missing or does not take clients.
+// Starts the server (again, after it was stopped or killed: the same
+// folders). False (and `error`) when pulseaudio is missing or does not
+// take clients.
 bool StartSoundServer(SoundServer* server, const std::string& runtimeDir, const std::string& home,
                       std::string* error);
 void StopSoundServer(SoundServer* server);
+// pactl's answer to `args`, "" when it failed.
+std::string AskSoundServer(const SoundServer& server, const std::vector<std::string>& args);
