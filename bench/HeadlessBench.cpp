@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     pilot.style = PilotStyle::Sweep;
     pilot.titleFrames = 30;
     pilot.resultFrames = 90;  // the slide takes 64
-    kit.onFlip = [&pilot, &kit](long) { pilot.holdKeys(kit); };
+    kit.onFlip = [&pilot, &kit](long) { pilot.holdKeys(kit.keys); };
 
     // Batches of frames until the time is up, with at least one whole game.
     using Clock = std::chrono::steady_clock;

@@ -15,8 +15,8 @@ bool Fired(const Heard& before, const Heard& now)
 }
 
 // A boss shot sets off when its slot starts to fly, or flies again from
-// the boss after the slot was freed and fired anew in one frame (a flying
-// shot only ever moves left).
+// the boss after the slot was freed and fired anew in one frame (while play
+// runs, a flying shot only ever moves left).
 bool BossShotSetOff(const Heard& before, const Heard& now, int i)
 {
     if (!now.bossShotFlying[i])
@@ -35,6 +35,10 @@ Cues CuesBetween(const Heard& before, const Heard& now)
         Cue(cues, Effect::GameStart);
         return cues;
     }
+    // Once play has ended nothing on the field moves: a frame of the result
+    // screen holds no event, however its frozen state compares.
+    if (before.ended)
+        return cues;
 
     if (Fired(before, now) && now.shotKind >= 0)
         Cue(cues, static_cast<Effect>(static_cast<int>(Effect::ShotRapid) + now.shotKind));

@@ -10,7 +10,8 @@ struct Cues {
 };
 
 // Effects only for a frame that ran in play and stayed there: leaving play
-// (Esc) and the reset after it sound nothing; entering it sounds the start.
+// (Esc) and the reset after it sound nothing; entering it sounds the start;
+// the frame that ends play sounds its events, the frames after it nothing.
 Cues CuesBetween(const Heard& before, const Heard& now);
 
 // The music that belongs with a state.

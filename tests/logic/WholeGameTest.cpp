@@ -160,7 +160,7 @@ protected:
         long n = 0;
         while (n < limit && !PlayHasEnded(player, boss, endurance)) {
             kit.releaseAll();
-            pilot.holdPlayKeys(kit);
+            pilot.holdPlayKeys(kit.keys);
             runFrames(1);
             n++;
         }

@@ -1,5 +1,7 @@
 #include "RandomPilot.h"
 
+#include "platform/headless/HeadlessKit.h"
+
 void RandomPilot::newGame()
 {
     const int roll = dice.below(100);
@@ -52,7 +54,7 @@ void RandomPilot::playKeys()
         }
     }
     stretch--;
-    pilot.holdPlayKeys(headlessKit);
+    pilot.holdPlayKeys(headlessKit.keys);
 }
 
 void RandomPilot::chooseKeys()

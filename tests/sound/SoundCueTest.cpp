@@ -272,6 +272,10 @@ TEST_F(SoundCueTest, TheEndOfPlayChoosesTheSting)
         SCOPED_TRACE(c.name);
         SetUp();
         c.arrange();
+        // The boss at its column with a shot in flight, away from the ship:
+        // it stops where it is once play has ended.
+        holdBoss(boss.y);
+        bossShoot(BossShotSlots - 1, 900.0f, 950.0f);
         rehear();
         const size_t from = sound.calls.size();
         frame();

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
+
+void Hold(PilotKeys& keys, int code)
+{
+    keys[code & 255] = true;
+}
 
 // Squad instances right of this are taken for still out of sight.
 constexpr float OnScreenX = 1900.0f;
@@ -32,13 +38,13 @@ bool Nearest(float minX, Target* found)
 
 // Up or Down to bring the ship's hit centre toward `y`, unless it is
 // within a step of it.
-void SteerTo(HeadlessKit& kit, float y)
+void SteerTo(PilotKeys& keys, float y)
 {
     const float cy = player.hit.cy;
     if (y < cy - 4.0f)
-        kit.hold(Key::Up);
+        Hold(keys, Key::Up);
     else if (y > cy + 4.0f)
-        kit.hold(Key::Down);
+        Hold(keys, Key::Down);
 }
 
 // Up (-1) or down (+1) out of the way of a boss shot coming at the ship,
@@ -63,62 +69,62 @@ int Dodge()
     return 0;
 }
 
-void Sweep(HeadlessKit& kit, long frame)
+void Sweep(PilotKeys& keys, long frame)
 {
     constexpr long SweepFrames = 100;  // up, then down, this long each
     constexpr long WeaponFrames = 400;
-    kit.hold(Key::Space);
-    kit.hold((frame / SweepFrames) % 2 == 0 ? Key::Up : Key::Down);
+    Hold(keys, Key::Space);
+    Hold(keys, (frame / SweepFrames) % 2 == 0 ? Key::Up : Key::Down);
     if ((frame / 7) % 5 == 0)
-        kit.hold(Key::Right);
+        Hold(keys, Key::Right);
     else if ((frame / 11) % 4 == 0)
-        kit.hold(Key::Left);
+        Hold(keys, Key::Left);
     static const int weapons[3] = {Key::Z, Key::X, Key::C};
-    kit.hold(weapons[(frame / WeaponFrames) % 3]);
+    Hold(keys, weapons[(frame / WeaponFrames) % 3]);
 }
 
-void Hunt(HeadlessKit& kit, const Pilot& p)
+void Hunt(PilotKeys& keys, const Pilot& p)
 {
-    kit.hold(Key::Space);
+    Hold(keys, Key::Space);
     Target aim;
     float y = LaneTop + (LaneBottom - LaneTop) / 2.0f;
     if (Nearest(player.x + 60.0f, &aim)) {
-        kit.hold(p.weaponKey);
+        Hold(keys, p.weaponKey);
         y = aim.y;
     } else if (BossHoldsItsColumn(boss)) {
-        kit.hold(p.bossWeaponKey);
+        Hold(keys, p.bossWeaponKey);
         y = boss.hit.cy + (boss.dir == DirDown ? p.bossOffset : -p.bossOffset);
     } else {
         // Off the line where the boss's waiting shots will start flying.
-        kit.hold(p.weaponKey);
+        Hold(keys, p.weaponKey);
         y += 2.0f * p.bossOffset;
     }
     const int away = Dodge();
     if (away > 0)
-        kit.hold(Key::Down);
+        Hold(keys, Key::Down);
     else if (away < 0)
-        kit.hold(Key::Up);
+        Hold(keys, Key::Up);
     else
-        SteerTo(kit, y);
+        SteerTo(keys, y);
     if (player.x < p.homeX - 4.0f)
-        kit.hold(Key::Right);
+        Hold(keys, Key::Right);
     else if (player.x > p.homeX + 4.0f)
-        kit.hold(Key::Left);
+        Hold(keys, Key::Left);
 }
 
-void Ram(HeadlessKit& kit)
+void Ram(PilotKeys& keys)
 {
     Target aim;
     if (!Nearest(-1e9f, &aim))
         return;
-    SteerTo(kit, aim.y);
-    kit.hold(aim.x > player.hit.cx ? Key::Right : Key::Left);
+    SteerTo(keys, aim.y);
+    Hold(keys, aim.x > player.hit.cx ? Key::Right : Key::Left);
 }
 
 // Of the nine moves, the one that keeps the most room to the nearest
 // instance over the next frames, each instance flying on as it flew in the
 // last frame.
-void Evade(HeadlessKit& kit, Pilot& p)
+void Evade(PilotKeys& keys, Pilot& p)
 {
     Target now[TargetCount];
     CollectTargets(now);
@@ -166,7 +172,7 @@ void Evade(HeadlessKit& kit, Pilot& p)
     std::copy(std::begin(now), std::end(now), std::begin(last));
     for (int key : best->keys)
         if (key != 0)
-            kit.hold(key);
+            Hold(keys, key);
 }
 
 }  // namespace
@@ -180,34 +186,34 @@ void CollectTargets(Target (&out)[TargetCount])
     Collect(enemy4, at);
 }
 
-void Pilot::holdPlayKeys(HeadlessKit& kit)
+void Pilot::holdPlayKeys(PilotKeys& keys)
 {
     switch (style) {
     case PilotStyle::Sweep:
-        Sweep(kit, sceneFrames);
+        Sweep(keys, sceneFrames);
         break;
     case PilotStyle::Hunt:
-        Hunt(kit, *this);
+        Hunt(keys, *this);
         break;
     case PilotStyle::Ram:
-        Ram(kit);
+        Ram(keys);
         break;
     case PilotStyle::Evade:
-        Evade(kit, *this);
+        Evade(keys, *this);
         break;
     case PilotStyle::Keys:
         for (int key = 0; key < 256; key++)
             if (held[key])
-                kit.hold(key);
+                Hold(keys, key);
         break;
     case PilotStyle::Idle:
         break;
     }
 }
 
-void Pilot::holdKeys(HeadlessKit& kit)
+void Pilot::holdKeys(PilotKeys& keys)
 {
-    kit.releaseAll();
+    std::fill(std::begin(keys), std::end(keys), false);
     if (scene != lastScene) {
         lastScene = scene;
         sceneFrames = 0;
@@ -217,17 +223,17 @@ void Pilot::holdKeys(HeadlessKit& kit)
     sceneFrames++;
     if (scene == SceneTitle) {
         if (sceneFrames >= titleFrames)
-            kit.hold(Key::Enter);
+            Hold(keys, Key::Enter);
         return;
     }
     if (scene != ScenePlay)
         return;
     if (PlayHasEnded(player, boss, endurance)) {
         if (++endedFrames == resultFrames) {
-            kit.hold(Key::Esc);
+            Hold(keys, Key::Esc);
             games++;
         }
         return;
     }
-    holdPlayKeys(kit);
+    holdPlayKeys(keys);
 }

@@ -1,13 +1,14 @@
 // The automated player that tests and tools share. Once per frame it reads
-// the field the last frame left and holds the keys for the next frame in
-// the headless kit: on the title it waits, then starts a game; in play it
-// flies in one of its styles; on the result screen it waits, then goes
-// back with Esc. It allocates nothing, so the soak can count allocations
-// around it.
+// the field the last frame left and holds the keys for the next frame, by
+// key code, in an array such as the headless kit's `keys` (a test of the
+// SDL kit turns them into key events): on the title it waits, then starts
+// a game; in play it flies in one of its styles; on the result screen it
+// waits, then goes back with Esc. It allocates nothing, so the soak can
+// count allocations around it.
 #pragma once
 
 #include "app/Game.h"
-#include "platform/headless/HeadlessKit.h"
+#include "platform/Kit.h"
 
 enum class PilotStyle {
     Sweep,  // fire all the time, sweep up and down, take the weapons in turn
@@ -24,6 +25,9 @@ struct Target {
     float x, y, r;
     int hp;
 };
+
+// Held keys by key code.
+using PilotKeys = bool[256];
 
 constexpr int TargetCount = Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count;
 
@@ -48,10 +52,11 @@ struct Pilot {
     long resultFrames = 90;
     long games = 0;  // games played to their end and left
 
-    // The keys of the next frame of a whole game, by scene.
-    void holdKeys(HeadlessKit& kit);
-    // The keys of the next play frame (play going on), by style.
-    void holdPlayKeys(HeadlessKit& kit);
+    // The keys of the next frame of a whole game, by scene: every key
+    // released, then the ones it holds.
+    void holdKeys(PilotKeys& keys);
+    // Adds the keys of the next play frame (play going on), by style.
+    void holdPlayKeys(PilotKeys& keys);
 
     // What the last frames left, for the styles that need it.
     int lastScene = -1;
