@@ -24,14 +24,17 @@ struct Press {
 };
 
 struct Layout {
-    const char* name;  // setxkbmap's
-    SDL_Scancode place;  // SDL has taken the layout once this key
+    const char* name;     // setxkbmap's
+    SDL_Scancode place;   // SDL has taken the layout once this key
     SDL_Keycode printed;  // gives this
     std::vector<Press> presses;
 };
 
 const Layout Layouts[] = {
-    {"us", SDL_SCANCODE_Z, SDLK_z, {{"z", Key::Z}, {"x", Key::X}, {"c", Key::C}, {"m", Key::M}, {"p", Pause}, {"y", 0}}},
+    {"us",
+     SDL_SCANCODE_Z,
+     SDLK_z,
+     {{"z", Key::Z}, {"x", Key::X}, {"c", Key::C}, {"m", Key::M}, {"p", Pause}, {"y", 0}}},
     {"de",
      SDL_SCANCODE_Y,
      SDLK_z,
@@ -62,7 +65,10 @@ const Layout Layouts[] = {
       {"Cyrillic_es", Key::C},
       {"Cyrillic_softsign", Key::M},
       {"Cyrillic_ze", Pause}}},
-    {"gr", SDL_SCANCODE_Z, 0x3B6, {{"Greek_zeta", Key::Z}, {"Greek_chi", Key::X}, {"Greek_psi", Key::C}, {"Greek_mu", Key::M}}},
+    {"gr",
+     SDL_SCANCODE_Z,
+     0x3B6,
+     {{"Greek_zeta", Key::Z}, {"Greek_chi", Key::X}, {"Greek_psi", Key::C}, {"Greek_mu", Key::M}}},
 };
 
 void PrintTo(const Layout& layout, std::ostream* out)
@@ -179,7 +185,9 @@ TEST_P(KitLayoutKeysTest, LetterKeysGoByWhatIsPrintedOnThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KitLayoutKeysTest, ::testing::ValuesIn(Layouts),
-                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Shift, AltGr and a dead key around a letter, and the layout switched
 // while it is held: nothing stays held once the keys are up.

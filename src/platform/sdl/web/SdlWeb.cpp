@@ -229,11 +229,20 @@ EM_JS(void, WatchKeyLetters, (), {
         return places[code] || 0;
     }
     // AltGr, Ctrl or Alt give other characters: the key keeps the letter
-    // it gave last without them.
+    // it gave last without them. Not every engine tells AltGr's state.
+    var altGraph = false;
     function modified(e) {
-        return e.ctrlKey || e.altKey || e.metaKey || (e.getModifierState && e.getModifierState("AltGraph"));
+        return altGraph || e.ctrlKey || e.altKey || e.metaKey ||
+               (e.getModifierState && e.getModifierState("AltGraph"));
     }
+    window.addEventListener("keyup", function (e) {
+        if (e.key === "AltGraph")
+            altGraph = false;
+    }, true);
+    window.addEventListener("blur", function () { altGraph = false; }, true);
     window.addEventListener("keydown", function (e) {
+        if (e.key === "AltGraph")
+            altGraph = true;
         var at = place(e.code);
         if (at && !modified(e))
             letters[at] = typeof e.key === "string" && Array.from(e.key).length === 1
