@@ -157,9 +157,9 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
-// The letter printed on a key going down, as a lower-case SDL keycode
-// (not a letter: anything else): the layout's, where SDL's keycode is the
-// key's place (the browser's).
+// The letter printed on a key going down, as an SDL keycode (what is not
+// a letter for other keys): SDL's own keycode on desktops; in the browser
+// KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
 SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
 // Before SDL's audio starts: which of its drivers it may try (one the
 // player named is left alone). Around SDL's audio start and the device's
