@@ -105,6 +105,13 @@ if(LANEWARDEN_TESTS)
     endforeach()
   endforeach()
 
+  # The letter keys on German and French keyboards, on an X server of the
+  # test's own.
+  add_test(NAME layout_keys
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/layout_keys.sh $<TARGET_FILE:lanewarden>
+      ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(layout_keys PROPERTIES TIMEOUT 600)
+
   # The same games, frame by frame, as on Linux: against the native replay
   # tool (scripts/test-windows.sh builds it and names it here).
   set(LANEWARDEN_NATIVE_REPLAY "" CACHE FILEPATH

@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 
-# Wine, a virtual X server, keys, screenshots and unzip for the tests, and
-# the locales' sources, for Wine in Japanese.
-scripts/install-packages.sh wine wine64 xvfb xauth xdotool x11-utils imagemagick unzip python3 locales
+# Wine, a virtual X server, keys and keyboard layouts, screenshots and
+# unzip for the tests, and the locales' sources, for Wine in Japanese.
+scripts/install-packages.sh wine wine64 xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick unzip python3 locales
 
 # The native replay tool, for the check that the Windows build plays the
 # same games frame by frame.

@@ -51,6 +51,137 @@ TEST_F(KitInputTest, EachGameKeyAnswersOnlyToItsOwnPhysicalKey)
     }
 }
 
+// A key event as the layout delivers it: the key's place and the letter
+// printed on it.
+void PushLetterKey(SDL_Scancode place, SDL_Keycode printed, bool down, Uint16 mod = KMOD_NONE,
+                   bool repeat = false)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = place;
+    event.key.keysym.sym = printed;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+constexpr int Pause = -1;  // the kit's P: pauses, holds no game key
+
+struct LayoutCase {
+    const char* layout;
+    SDL_Scancode place;
+    SDL_Keycode printed;
+    int command;  // a key code, Pause, or 0 for nothing
+};
+
+// Letters go by what is printed on the key; the key in a letter's US place
+// stands in for it unless its own letter is another command.
+const LayoutCase LayoutCases[] = {
+    {"us", SDL_SCANCODE_Z, 'z', Key::Z},
+    {"us", SDL_SCANCODE_X, 'x', Key::X},
+    {"us", SDL_SCANCODE_C, 'c', Key::C},
+    {"us", SDL_SCANCODE_M, 'm', Key::M},
+    {"us", SDL_SCANCODE_P, 'p', Pause},
+    {"us", SDL_SCANCODE_Y, 'y', 0},
+    {"de", SDL_SCANCODE_Y, 'z', Key::Z},  // the key printed Z
+    {"de", SDL_SCANCODE_Z, 'y', Key::Z},  // Y, in Z's place
+    {"de", SDL_SCANCODE_X, 'x', Key::X},
+    {"de", SDL_SCANCODE_C, 'c', Key::C},
+    {"de", SDL_SCANCODE_M, 'm', Key::M},
+    {"de", SDL_SCANCODE_P, 'p', Pause},
+    {"de", SDL_SCANCODE_SEMICOLON, 0xF6, 0},  // ö
+    {"fr", SDL_SCANCODE_W, 'z', Key::Z},
+    {"fr", SDL_SCANCODE_Z, 'w', Key::Z},
+    {"fr", SDL_SCANCODE_X, 'x', Key::X},
+    {"fr", SDL_SCANCODE_C, 'c', Key::C},
+    {"fr", SDL_SCANCODE_SEMICOLON, 'm', Key::M},
+    {"fr", SDL_SCANCODE_M, ',', Key::M},
+    {"fr", SDL_SCANCODE_P, 'p', Pause},
+    {"fr", SDL_SCANCODE_Q, 'a', 0},
+    {"fr", SDL_SCANCODE_A, 'q', 0},
+    {"ru", SDL_SCANCODE_Z, 0x44F, Key::Z},  // я
+    {"ru", SDL_SCANCODE_X, 0x447, Key::X},  // ч
+    {"ru", SDL_SCANCODE_C, 0x441, Key::C},  // с
+    {"ru", SDL_SCANCODE_M, 0x44C, Key::M},  // ь
+    {"ru", SDL_SCANCODE_P, 0x437, Pause},   // з
+    {"gr", SDL_SCANCODE_Z, 0x3B6, Key::Z},  // ζ
+    {"gr", SDL_SCANCODE_M, 0x3BC, Key::M},  // μ
+    // Workman prints M in C's place: that key mutes, and only mutes.
+    {"us(workman)", SDL_SCANCODE_C, 'm', Key::M},
+    {"us(workman)", SDL_SCANCODE_V, 'c', Key::C},
+    {"us(workman)", SDL_SCANCODE_M, 'l', Key::M},
+    // Shift or Caps Lock may give the capital.
+    {"us", SDL_SCANCODE_Z, 'Z', Key::Z},
+    {"de", SDL_SCANCODE_Y, 'Z', Key::Z},
+};
+
+TEST_F(KitInputTest, LetterKeysGoByThePrintedLetterThenByPlace)
+{
+    PumpMessages();
+    sdlKit.focus = FocusState{};
+    for (const LayoutCase& c : LayoutCases) {
+        SCOPED_TRACE(std::string(c.layout) + " place " + SDL_GetScancodeName(c.place) + " printed " +
+                     std::to_string(c.printed));
+        sdlKit.pause.allow(true);
+        PushLetterKey(c.place, c.printed, true);
+        PumpMessages();
+        const bool isKey = c.command != 0 && c.command != Pause;
+        EXPECT_EQ(HeldCodes(), isKey ? std::vector<int>{c.command} : std::vector<int>{});
+        EXPECT_EQ(sdlKit.pause.on, c.command == Pause);
+        // The release lets go, whatever the key gives by then.
+        PushLetterKey(c.place, SDLK_UNKNOWN, false);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+        sdlKit.pause.allow(false);
+    }
+}
+
+// What a held key gives can change before it is released: a layout
+// switched, Shift or AltGr let go, a dead key. Nothing sticks, and a
+// repeat keeps what the press chose.
+TEST_F(KitInputTest, NoLetterSticksWhenWhatTheKeyGivesChanges)
+{
+    PumpMessages();
+    sdlKit.focus = FocusState{};
+    struct Change {
+        SDL_Scancode place;
+        SDL_Keycode pressed, repeated, released;
+        Uint16 mod;
+        int command;
+    };
+    const Change changes[] = {
+        {SDL_SCANCODE_Y, 'z', 'y', 'y', KMOD_NONE, Key::Z},          // de, switched to us
+        {SDL_SCANCODE_Z, 0x44F, 'z', 'z', KMOD_NONE, Key::Z},        // ru, switched to us
+        {SDL_SCANCODE_Z, 'z', 0x44F, 0x44F, KMOD_NONE, Key::Z},      // us, switched to ru
+        {SDL_SCANCODE_SEMICOLON, 'm', ';', ';', KMOD_NONE, Key::M},  // fr, switched to us
+        {SDL_SCANCODE_X, 'X', 'x', 'x', KMOD_LSHIFT, Key::X},        // Shift let go
+        {SDL_SCANCODE_Y, 'z', 0x2190, 0x2190, KMOD_MODE, Key::Z},    // de AltGr+Z gives ←
+        {SDL_SCANCODE_C, 'c', 'x', 'x', KMOD_NONE, Key::C},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(SDL_GetScancodeName(c.place)) + " " + std::to_string(c.pressed));
+        PushLetterKey(c.place, c.pressed, true, c.mod);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{c.command});
+        PushLetterKey(c.place, c.repeated, true, KMOD_NONE, true);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{c.command});
+        PushLetterKey(c.place, c.released, false);
+        PumpMessages();
+        EXPECT_EQ(HeldCodes(), std::vector<int>{});
+    }
+    // Two keys holding the same command: it is held until both are up.
+    PushLetterKey(SDL_SCANCODE_Y, 'z', true);
+    PushLetterKey(SDL_SCANCODE_Z, 'y', true);
+    PushLetterKey(SDL_SCANCODE_Y, 'z', false);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{Key::Z});
+    PushLetterKey(SDL_SCANCODE_Z, 'y', false);
+    PumpMessages();
+    EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
 TEST_F(KitInputTest, OtherKeysAnswerNothing)
 {
     for (SDL_Scancode other : {SDL_SCANCODE_A, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_8, SDL_SCANCODE_1,

@@ -12,6 +12,9 @@
 //   (the page says so, with the project's version); no error from the
 //   page. The game's and the browser's frame rates and the first frame are
 //   printed.
+// - German and French keyboards (KeyboardEvent.key against code): Z, X, C
+//   and M by the letter printed on the key, Z's US place as weapon 1 too,
+//   no key held after Shift, AltGr or a dead key.
 // - A scripted gamepad (standard mapping): Start starts, the stick and the
 //   D-pad fly, A fires, X / Y / B light the cards, Back returns to the title.
 // - Embedded in an iframe of a page on another origin that scrolls: a click
@@ -23,7 +26,7 @@
 // Every wait is for what it checks, never for a fixed time.
 //
 //   node tests/web/e2e.mjs [--dist DIR] [--runs N] [--engines chromium,firefox,webkit]
-//                          [--checks keyboard,gamepad,embedded,webgl]
+//                          [--checks keyboard,layouts,gamepad,embedded,webgl]
 //
 // Exit status 0 when every check passed. A failing check keeps its last
 // screenshot and the page's console in a folder it names.
@@ -48,7 +51,7 @@ const option = (name, fallback) => {
 const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const runs = Number(option("--runs", "1"));
 const engines = option("--engines", "chromium,firefox,webkit").split(",");
-const only = option("--checks", "keyboard,gamepad,embedded,webgl").split(",");
+const only = option("--checks", "keyboard,layouts,gamepad,embedded,webgl").split(",");
 const img = (name) => path.join(repo, "img", name);
 
 // Where the game draws: the ship's start and its area, the weapon cards of
@@ -462,6 +465,84 @@ async function problemsOf(driver, server) {
   return inPage.concat(driver.logged, server.missing.map((url) => `not found: ${url}`));
 }
 
+// Key events as a German (QWERTZ) or French (AZERTY) keyboard delivers
+// them: KeyboardEvent.key is the letter printed on the key, code its US
+// place. Each game key names [key, code, modifiers].
+const Layouts = {
+  de: { Enter: ["Enter", "Enter"], Z: ["z", "KeyY"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "KeyM"],
+        ZPlace: ["y", "KeyZ"], ShiftZ: ["Z", "KeyY", { shiftKey: true }], Shift: ["Shift", "ShiftLeft"],
+        AltGrZ: ["\u2190", "KeyY", { modifierAltGraph: true }], AltGr: ["AltGraph", "AltRight"],
+        Dead: ["Dead", "Backquote"] },
+  fr: { Enter: ["Enter", "Enter"], Z: ["z", "KeyW"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "Semicolon"],
+        ZPlace: ["w", "KeyZ"], MPlace: [",", "KeyM"] },
+};
+const layoutKeys = (driver, layout) => {
+  const send = (type, [key, code, modifiers = {}]) => driver.evaluate((type, key, code, modifiers) => {
+    const target = document.activeElement || document.body;
+    target.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true, ...modifiers }));
+  }, type, key, code, modifiers);
+  return {
+    name: `${layout} keyboard`,
+    down: (key) => send("keydown", Layouts[layout][key]),
+    up: (key) => send("keyup", Layouts[layout][key]),
+  };
+};
+
+// On each layout the letters go by what is printed on the keys, the key in
+// Z's US place picks weapon 1 too, M mutes where it is printed, and no key
+// stays held around Shift, AltGr or a dead key.
+async function playOnLayouts(driver, server) {
+  await driver.goto(`${server.url}/`);
+  await seeTitle(driver);
+  const c = checks(driver);
+  const muted = () => driver.evaluate(() => (Module._lanewarden_touch_state() & (1 << 20)) !== 0);
+  for (const layout of Object.keys(Layouts)) {
+    const input = layoutKeys(driver, layout);
+    if (layout === "de")
+      await startPlay(driver, input);
+    const card = (key, n) => c.holdUntil(input, key, `${key} did not light card ${n + 1} (${input.name})`, Regions.cards,
+      (s) => selectedCard(s) === n);
+    for (const [key, n] of [["X", 1], ["Z", 0], ["C", 2], ["ZPlace", 0]])
+      await card(key, n);
+    for (const key of Layouts[layout].MPlace ? ["M", "MPlace"] : ["M"]) {
+      const before = await muted();
+      await input.down(key);
+      try {
+        await driver.waitFor(`${key} did not mute or unmute (${input.name})`,
+          (want) => ((Module._lanewarden_touch_state() & (1 << 20)) !== 0) === want, !before, Patience);
+      } finally {
+        await input.up(key);
+      }
+      // The game mutes on M going down: it sees it let go first.
+      const [from] = await c.frames();
+      await c.gameFrames(from, 2);
+    }
+    if (layout !== "de")
+      continue;
+    // Shift, AltGr or a dead key around the letter: let go in either order,
+    // nothing stays held.
+    await input.down("X");
+    await input.down("Shift");
+    await c.shootUntil(`X did not light card 2 (${input.name})`, Regions.cards, (s) => selectedCard(s) === 1);
+    await input.up("Shift");
+    await input.up("X");
+    for (const [modifier, key] of [["Shift", "ShiftZ"], ["AltGr", "AltGrZ"], ["Dead", "Z"]]) {
+      await input.down(modifier);
+      if (modifier === "Dead")
+        await input.up(modifier);
+      await card(key, 0);
+      await input.up(modifier);
+      await card("C", 2);
+    }
+    // Nothing held: once C is let go its card stays lit.
+    const [from] = await c.frames();
+    await c.gameFrames(from, 10);
+    await c.painted(3);
+    assert.equal(selectedCard(await c.shot(Regions.cards)), 2, `a key stayed held (${input.name})`);
+  }
+  assert.deepEqual(await problemsOf(driver, server), [], "the page reported problems");
+}
+
 // The keyboard play-through, top-level. Returns the figures.
 async function playByKeyboard(driver, engine, server, notes) {
   await driver.goto(`${server.url}/`);
@@ -675,6 +756,7 @@ try {
                  notes.map((n) => `\n  # ${n}`).join("");
         });
       }
+      await step("layouts", "played on German and French keyboards", (d) => playOnLayouts(d, server));
       await step("gamepad", "played by a scripted gamepad", (d) => playByGamepad(d, engine, server),
         (why) => (why ? `\n  # gamepad not checked: ${why}` : ""));
       const notes = [];

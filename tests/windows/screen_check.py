@@ -4,7 +4,7 @@ the way the native end-to-end tests do: opaque pixels of a picture drawn
 unturned land unchanged, and the title's back layer keeps each band of rows
 at its mean colour whatever the scroll.
 
-    screen_check.py title|ship SHOT.rgb WIDTH HEIGHT IMG_DIR
+    screen_check.py title|ship|card1|card2|card3 SHOT.rgb WIDTH HEIGHT IMG_DIR
 
 SHOT.rgb holds 8-bit RGB pixels, row by row. Exit status 0 when the check
 holds, 1 (and why, on standard output) when it does not.
@@ -13,6 +13,8 @@ import subprocess
 import sys
 
 SHIP_START = (200, 508)
+# The weapon cards of the bottom strip: the selected one is lit.
+CARD_X, CARD_Y, CARD_WIDTH, CARD_HEIGHT = (671, 864, 1057), 981, 180, 80
 
 
 def picture(path):
@@ -70,6 +72,24 @@ def check_ship(shot, width, height, img):
     return None
 
 
+def check_card(n):
+    def check(shot, width, height, img):
+        if (width, height) != (1920, 1080):
+            return f"window {width}x{height}"
+        luma = []
+        for x in CARD_X:
+            total = 0
+            for y in range(CARD_Y + 10, CARD_Y + CARD_HEIGHT - 10):
+                row = shot[(y * width + x + 10) * 3:(y * width + x + CARD_WIDTH - 10) * 3]
+                total += sum(row)
+            luma.append(total / ((CARD_HEIGHT - 20) * (CARD_WIDTH - 20) * 3))
+        lit = [i for i in range(3) if all(luma[i] > 1.8 * luma[j] for j in range(3) if j != i)]
+        if lit != [n - 1]:
+            return f"card {n} is not the lit one (brightness {[round(v) for v in luma]})"
+        return None
+    return check
+
+
 def main():
     kind, path, width, height, img = sys.argv[1:6]
     width, height = int(width), int(height)
@@ -78,7 +98,9 @@ def main():
     if len(shot) != width * height * 3:
         print(f"screenshot holds {len(shot)} bytes, not {width}x{height} RGB")
         return 1
-    why = {"title": check_title, "ship": check_ship}[kind](shot, width, height, img)
+    checks = {"title": check_title, "ship": check_ship, "card1": check_card(1), "card2": check_card(2),
+              "card3": check_card(3)}
+    why = checks[kind](shot, width, height, img)
     if why:
         print(why)
         return 1

@@ -1,6 +1,6 @@
-// The SDL kit's input: held keys by physical key, game controllers and the
-// page's touch controls standing in for keys, the kit's own fullscreen and
-// pause keys, and random numbers.
+// The SDL kit's input: held keys (letters by what is printed on them, the
+// rest by place), game controllers and the page's touch controls standing
+// in for keys, the kit's own fullscreen and pause keys, and random numbers.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,27 +13,35 @@
 
 namespace {
 
-// Keyboard codes the game reads, by physical key, so other layouts use the
-// same keys. The keypad's Enter is Enter too, as players expect (and some
-// browsers send it for the main key).
+// The keys that are not letters, by physical key: they sit in the same
+// place on every layout. The keypad's Enter is Enter too, as players
+// expect (and some browsers send it for the main key).
 struct KeyBinding {
     int code;
     SDL_Scancode scancode;
 };
 constexpr KeyBinding KeyBindings[] = {
-    {Key::Esc, SDL_SCANCODE_ESCAPE},
-    {Key::Enter, SDL_SCANCODE_RETURN},
-    {Key::Z, SDL_SCANCODE_Z},
-    {Key::X, SDL_SCANCODE_X},
-    {Key::C, SDL_SCANCODE_C},
-    {Key::Space, SDL_SCANCODE_SPACE},
-    {Key::Up, SDL_SCANCODE_UP},
-    {Key::Left, SDL_SCANCODE_LEFT},
-    {Key::Right, SDL_SCANCODE_RIGHT},
-    {Key::End, SDL_SCANCODE_END},
-    {Key::Down, SDL_SCANCODE_DOWN},
-    {Key::M, SDL_SCANCODE_M},
-    {Key::Enter, SDL_SCANCODE_KP_ENTER},
+    {Key::Esc, SDL_SCANCODE_ESCAPE}, {Key::Enter, SDL_SCANCODE_RETURN}, {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Up, SDL_SCANCODE_UP},      {Key::Left, SDL_SCANCODE_LEFT},    {Key::Right, SDL_SCANCODE_RIGHT},
+    {Key::End, SDL_SCANCODE_END},    {Key::Down, SDL_SCANCODE_DOWN},    {Key::Enter, SDL_SCANCODE_KP_ENTER},
+};
+
+// P's DirectInput code: the kit's pause key, never one the game reads.
+constexpr int PauseKey = 25;
+
+// The letter keys go by the letter printed on them, as the screen and the
+// manual name them: Z is Z on a German or French keyboard too. The key in
+// a letter's US place stands in for it as well, unless its own letter is
+// another of these, so layouts without Latin letters play by place and
+// the old keys keep working (AZERTY's W picks weapon 1 as its place says).
+struct LetterBinding {
+    int code;
+    SDL_Keycode letter;
+    SDL_Scancode place;
+};
+constexpr LetterBinding LetterBindings[] = {
+    {Key::Z, SDLK_z, SDL_SCANCODE_Z}, {Key::X, SDLK_x, SDL_SCANCODE_X},   {Key::C, SDLK_c, SDL_SCANCODE_C},
+    {Key::M, SDLK_m, SDL_SCANCODE_M}, {PauseKey, SDLK_p, SDL_SCANCODE_P},
 };
 
 constexpr bool Names(int code)
@@ -50,15 +58,38 @@ constexpr bool BindsEveryKey()
         bool bound = false;
         for (const KeyBinding& binding : KeyBindings)
             bound = bound || binding.code == key.code;
+        for (const LetterBinding& binding : LetterBindings)
+            bound = bound || binding.code == key.code;
         if (!bound)
             return false;
     }
     for (const KeyBinding& binding : KeyBindings)
         if (!Names(binding.code))
             return false;
-    return true;
+    for (const LetterBinding& binding : LetterBindings)
+        if (binding.code != PauseKey && !Names(binding.code))
+            return false;
+    return !Names(PauseKey);
 }
-static_assert(BindsEveryKey(), "every key the game reads needs its physical key, and only those");
+static_assert(BindsEveryKey(), "every key the game reads needs its key, and only those");
+
+// What a key going down holds: a key code, PauseKey, or 0 for none.
+int KeyCommand(SDL_Scancode scancode, SDL_Keycode printed)
+{
+    for (const KeyBinding& k : KeyBindings)
+        if (k.scancode == scancode)
+            return k.code;
+    // Shift or Caps Lock may give the capital.
+    if (printed >= 'A' && printed <= 'Z')
+        printed += 'a' - 'A';
+    for (const LetterBinding& k : LetterBindings)
+        if (k.letter == printed)
+            return k.code;
+    for (const LetterBinding& k : LetterBindings)
+        if (k.place == scancode)
+            return k.code;
+    return 0;
+}
 
 // Controller buttons standing in for keys.
 struct ButtonBinding {
@@ -166,42 +197,52 @@ void HandleTouch(const SDL_UserEvent& touch)
     sdlKit.touchPressed |= mask;
 }
 
+// Each physical key remembers what it went down as, and its release lets
+// go of exactly that: the letter a key gives can change while it is held
+// (a layout switched, a modifier or a dead key), and nothing may stick.
 void HandleKey(const SDL_KeyboardEvent& key)
 {
     const SDL_Scancode scancode = key.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
         return;
     const bool down = key.type == SDL_KEYDOWN;
-    const bool isEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    if (down && !key.repeat) {
+    if (!down) {
+        if (scancode == sdlKit.enterSwallowed)
+            sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
+        sdlKit.held[scancode] = 0;
+        return;
+    }
+    // A repeat keeps what the press chose.
+    if (key.repeat && sdlKit.held[scancode] != 0)
+        return;
+    const int command = KeyCommand(scancode, SdlKeyLetter(key));
+    if (!key.repeat) {
         // P pauses (the kit's own key, as the pause is the kit's); Esc
         // and M still reach the game from a pause.
-        if (scancode == SDL_SCANCODE_P)
+        if (command == PauseKey)
             sdlKit.pause.pauseKey();
-        else if (scancode == SDL_SCANCODE_ESCAPE)
+        else if (command == Key::Esc)
             sdlKit.pause.leaveKey();
-        else if (scancode == SDL_SCANCODE_M)
+        else if (command == Key::M)
             sdlKit.pause.muteKey();
         // F11 and Alt+Enter are the kit's own: they switch fullscreen and
         // the game never sees them.
         if (scancode == SDL_SCANCODE_F11) {
             SdlToggleFullscreen();
-        } else if (isEnter && (key.keysym.mod & KMOD_ALT)) {
+        } else if (command == Key::Enter && (key.keysym.mod & KMOD_ALT)) {
             SdlToggleFullscreen();
             sdlKit.enterSwallowed = scancode;
             return;
         }
     }
-    if (!down && scancode == sdlKit.enterSwallowed)
-        sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
-    sdlKit.held[scancode] = down;
+    sdlKit.held[scancode] = command;
 }
 
 }  // namespace
 
 void SdlResetKeys()
 {
-    std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), false);
+    std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), 0);
     sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
     sdlKit.touchHeld = 0;
     sdlKit.touchPressed = 0;
@@ -309,8 +350,8 @@ bool KeyOrControllerHolds(int code)
 {
     if (code == Key::M && sdlKit.muteHeldOnce)
         return true;
-    for (const KeyBinding& k : KeyBindings)
-        if (k.code == code && k.scancode != sdlKit.enterSwallowed && sdlKit.held[k.scancode])
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; scancode++)
+        if (sdlKit.held[scancode] == code && scancode != sdlKit.enterSwallowed)
             return true;
     return ControllerHolds(code);
 }

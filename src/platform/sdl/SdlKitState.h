@@ -79,7 +79,9 @@ struct SdlKitState {
     int blendOpacity = 255;
 
     // --- keys and controllers ---
-    bool held[SDL_NUM_SCANCODES] = {};
+    // What each physical key holds since it went down: a key code, the
+    // pause key, or 0.
+    int held[SDL_NUM_SCANCODES] = {};
     SDL_Scancode enterSwallowed = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter, hidden until released
     bool muteHeldOnce = false;  // the mute key pressed while paused, held for one frame
     // Keys from the page's touch controls (the browser), one bit per entry
@@ -155,6 +157,10 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+// The letter printed on a key going down, as an SDL keycode (what is not
+// a letter for other keys): SDL's own keycode on desktops; in the browser
+// KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
+SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
 // Before SDL's audio starts: which of its drivers it may try (one the
 // player named is left alone). Around SDL's audio start and the device's
 // opening: a driver's own complaints hushed, the kit saying one line.

@@ -68,6 +68,12 @@ int SdlDecodeThreads()
     return threads;
 }
 
+// SDL's keycode follows the layout (unshifted), on X11 and Windows alike.
+SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key)
+{
+    return key.keysym.sym;
+}
+
 // Every file is there from the start.
 SdlFileState SdlLaterFile(const std::string&, int*, int*)
 {
