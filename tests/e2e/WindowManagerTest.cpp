@@ -654,3 +654,105 @@ TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
     requestClose();
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
+
+// Without a compositor nothing keeps a covered window's pixels. Another
+// program's window takes the focus over the title, so the game waits away,
+// and then moves off it: the game shows its frame again at once, not what
+// the other window left there, although it still has no focus.
+TEST_F(WindowManagerTest, AWindowUncoveredWhileAwayIsShownAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    }));
+    const Geometry game = geometry();
+    // Over the title's upper band, in a colour the title never shows.
+    const int otherX = game.x + 560, otherY = game.y + 60, otherWidth = 800, otherHeight = 400;
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), otherX, otherY, otherWidth,
+                                             otherHeight, 0, 0, 0xff00ff);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize;
+    hints->x = otherX;
+    hints->y = otherY;
+    hints->width = otherWidth;
+    hints->height = otherHeight;
+    XSetWMNormalHints(display, other, hints);
+    XFree(hints);
+    XWMHints* wmHints = XAllocWMHints();
+    wmHints->flags = InputHint;
+    wmHints->input = True;
+    XSetWMHints(display, other, wmHints);
+    XFree(wmHints);
+    XMapWindow(display, other);
+    XFlush(display);
+    const auto otherHasFocus = [&] {
+        Window focus = 0;
+        int revert;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == other;
+    };
+    const double end = Now() + 20.0;
+    while (!otherHasFocus() && Now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(otherHasFocus()) << "the other window did not get the focus";
+
+    // The screen as the player sees it, where the game's window is: a
+    // screenshot of a covered window need not show what covers it.
+    const unsigned long root = DefaultRootWindow(display);
+    const auto gameOnScreen = [&](const Screenshot& screen) {
+        Screenshot part;
+        part.width = game.width;
+        part.height = game.height;
+        for (int y = 0; y < game.height; y++)
+            for (int x = 0; x < game.width; x++) {
+                const Rgb c = screen.at(game.x + x, game.y + y);
+                part.rgb.insert(part.rgb.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                                 static_cast<uint8_t>(c.b)});
+            }
+        return part;
+    };
+    // The title scrolls every frame; away, it stands still.
+    Screenshot still;
+    double since = Now();
+    int same = 0;
+    bool held = false;
+    screenshotUntil(
+        30.0,
+        [&](const Screenshot& s) {
+            if (s.rgb != still.rgb) {
+                still = s;
+                since = Now();
+                same = 0;
+                return false;
+            }
+            return ++same >= 10 && Now() - since >= 2.0;
+        },
+        &held);
+    ASSERT_TRUE(held) << "the game did not pause";
+    still = gameOnScreen(screenshot(root));
+
+    const Rgb magenta{255, 0, 255};
+    ASSERT_TRUE(Near(still.meanColour(600, 120, 1320, 440), magenta, 8))
+        << "the other window is not over the game's";
+
+    // Off the game's window, below it.
+    XMoveWindow(display, other, 0, game.y + game.height + 40);
+    XFlush(display);
+    Screenshot shown;
+    screenshotUntil(
+        20.0,
+        [&](const Screenshot& s) {
+            shown = gameOnScreen(s);
+            return !Near(shown.meanColour(600, 120, 1320, 440), magenta, 60) && looksLikeTitle(shown);
+        },
+        &held, root);
+    EXPECT_TRUE(held) << "the uncovered part still shows the other window: "
+                      << looksLikeTitle(shown).message();
+    EXPECT_TRUE(otherHasFocus()) << "the game got the focus back, which repaints it anyway";
+
+    XDestroyWindow(display, other);
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
