@@ -756,3 +756,38 @@ TEST_F(WindowManagerTest, AWindowUncoveredWhileAwayIsShownAgain)
     requestClose();
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
+
+// A 30-bit X display and the kit's own drawing, as where there is no GPU:
+// SDL knows no surface for such a window, so the frames are shown through
+// one of SDL's renderers (OpenGL, on Mesa's software one here) and the
+// game plays, instead of ending before its first frame.
+class DeepColourTest : public WindowManagerTest {
+protected:
+    DeepColourTest()
+    {
+        screenWidth = 1920;
+        screenHeight = 1080;
+        screenDepth = 30;
+        underWindowManager = false;
+        renderDriver = "software";
+    }
+};
+
+TEST_F(DeepColourTest, TheGamePlays)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(60.0, [&](const Geometry& g, const Screenshot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    })) << gameStderr();
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    bool held = false;
+    holdUntil(
+        "Return", 30.0, [&](const Screenshot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; },
+        &held);
+    EXPECT_TRUE(held) << "play did not start";
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+    EXPECT_EQ(gameStderr().find("cannot draw"), std::string::npos) << gameStderr();
+}
