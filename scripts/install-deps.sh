@@ -18,8 +18,9 @@ for option in "$@"; do
       # A virtual X server and key events for the window tests; Xlib for the
       # end-to-end tests' screenshots and close request; a small window
       # manager with real fullscreen, focus and close for the tests that
-      # play under one; the style and static checks (scripts/check.sh).
-      packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3) ;;
+      # play under one; xrandr to change the screen's size under the game;
+      # the style and static checks (scripts/check.sh).
+      packages+=(xvfb xauth xdotool x11-xserver-utils libx11-dev openbox clang-format clang-tidy python3) ;;
     --web)
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.

@@ -791,3 +791,106 @@ TEST_F(DeepColourTest, TheGamePlays)
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
     EXPECT_EQ(gameStderr().find("cannot draw"), std::string::npos) << gameStderr();
 }
+
+// With no window manager the kit itself fits the window to the screen and
+// fills the screen in fullscreen, so a screen that changes size (RandR: a
+// new mode, a virtual machine's window resized) is the kit's to follow,
+// windowed and fullscreen, and F11 after the change fills the new size.
+class ScreenSizeChangeTest : public WindowManagerTest {
+protected:
+    ScreenSizeChangeTest()
+    {
+        // Xvfb's screen can shrink from its first size and grow back to it.
+        screenWidth = 2560;
+        screenHeight = 1600;
+        underWindowManager = false;
+    }
+
+    void xrandr(const std::vector<std::string>& args)
+    {
+        SpawnOptions o;
+        o.argv = {FindProgram("xrandr")};
+        ASSERT_FALSE(o.argv[0].empty()) << "xrandr is missing: scripts/install-deps.sh --tests";
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.env = {{"DISPLAY", server.display}};
+        int status = 0;
+        const std::string said = RunAndRead(o, 20.0, &status);
+        ASSERT_EQ(status, 0) << "xrandr " << args.back() << ": " << said;
+    }
+
+    // The screen's size, as a player's display settings set it.
+    void setScreen(int width, int height)
+    {
+        const std::string mode = std::to_string(width) + "x" + std::to_string(height);
+        if (width != 2560 && !modeAdded) {
+            ASSERT_NO_FATAL_FAILURE(xrandr({"--newmode", mode, "148.5", "1920", "2008", "2052", "2200",
+                                            "1080", "1084", "1089", "1125"}));
+            ASSERT_NO_FATAL_FAILURE(xrandr({"--addmode", "screen", mode}));
+            modeAdded = true;
+        }
+        ASSERT_NO_FATAL_FAILURE(xrandr({"--fb", mode, "--output", "screen", "--mode", mode}));
+    }
+
+    // The screen of that size filled, the title letterboxed on it.
+    ::testing::AssertionResult fills(const Geometry& g, const Screenshot& screen, int width, int height)
+    {
+        if (g.x != 0 || g.y != 0 || g.width != width || g.height != height)
+            return ::testing::AssertionFailure()
+                   << "the window is " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
+                   << ", not the " << width << " x " << height << " screen";
+        if (screen.width != width || screen.height != height)
+            return ::testing::AssertionFailure()
+                   << "the screen is " << screen.width << " x " << screen.height;
+        const Box box = Letterbox(width, height);
+        if (!titleTextInPlace(screen, box))
+            return ::testing::AssertionFailure() << "the title's text is not where it belongs";
+        return looksLikeTitle(screen, box);
+    }
+
+    // A window of the field's size, whole on a screen of that size and
+    // centred on it, the title in it.
+    ::testing::AssertionResult windowedOn(const Geometry& g, const Screenshot& capture, int width, int height)
+    {
+        if (auto r = isWindowed(g, capture, Width, Height); !r)
+            return r;
+        if (2 * g.x + g.width != width || 2 * g.y + g.height != height)
+            return ::testing::AssertionFailure()
+                   << "the window at " << g.x << ", " << g.y << " is not centred on the " << width << " x "
+                   << height << " screen";
+        return looksLikeTitle(capture);
+    }
+
+    bool modeAdded = false;
+};
+
+TEST_F(ScreenSizeChangeTest, WindowAndFullscreenFollowTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const unsigned long root = DefaultRootWindow(display);
+    ASSERT_TRUE(
+        settles(20.0, [&](const Geometry& g, const Screenshot& s) { return windowedOn(g, s, 2560, 1600); }));
+
+    // Smaller: the window fits it anew; F11 fills it, not the old size.
+    ASSERT_NO_FATAL_FAILURE(setScreen(1920, 1080));
+    EXPECT_TRUE(
+        settles(20.0, [&](const Geometry& g, const Screenshot& s) { return windowedOn(g, s, 1920, 1080); }));
+    xdotool({"key", "F11"});
+    EXPECT_TRUE(settles(
+        20.0, [&](const Geometry& g, const Screenshot& s) { return fills(g, s, 1920, 1080); }, root));
+
+    // Larger again while fullscreen: the window grows with it.
+    ASSERT_NO_FATAL_FAILURE(setScreen(2560, 1600));
+    EXPECT_TRUE(settles(
+        20.0, [&](const Geometry& g, const Screenshot& s) { return fills(g, s, 2560, 1600); }, root));
+    xdotool({"key", "F11"});
+    EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) -> ::testing::AssertionResult {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        if (g.x < 0 || g.y < 0 || g.x + g.width > 2560 || g.y + g.height > 1600)
+            return ::testing::AssertionFailure()
+                   << "the window at " << g.x << ", " << g.y << " leaves the screen";
+        return looksLikeTitle(s);
+    }));
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}

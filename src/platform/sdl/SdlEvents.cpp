@@ -56,6 +56,9 @@ void SdlHandleEvent(const SDL_Event& event)
             break;
         }
         break;
+    case SDL_SYSWMEVENT:
+        SdlScreenEvent(event);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_CONTROLLERBUTTONDOWN:

@@ -118,6 +118,15 @@ SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the win
 // Just gone fullscreen where no window manager carries it out (a bare X
 // server): the window moved and sized over its display; true when it was.
 bool SdlFillScreenByHand();
+// The bounds of the window's display as they are now (SDL on X11 keeps
+// those it read at start, whatever the screen's size becomes); false when
+// they cannot be told.
+bool SdlDisplayBounds(SDL_Rect* bounds);
+// Once the window is open: the kit hears when the screen changes size, in
+// SdlScreenEvent, where SDL tells nothing of it; then fullscreen by hand
+// fills the screen anew, and a window with no window manager fits it anew.
+void SdlWatchScreen();
+void SdlScreenEvent(const SDL_Event& event);
 
 // Pacing and the pauses.
 void SdlChooseVsync();

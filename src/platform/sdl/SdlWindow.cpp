@@ -187,6 +187,7 @@ int InitKit()
         return -1;
     }
     sdlKit.started = true;
+    SdlWatchScreen();
     // The game reads keys, never text: no input method gets to hold them.
     SDL_StopTextInput();
     SdlChooseVsync();
