@@ -655,6 +655,49 @@ TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
 
+// The window carries the game's icon (_NET_WM_ICON, what `xprop` shows),
+// for the task bar and the window switcher where no installed desktop
+// entry names one, as for the portable folder: img/Icon.png's own pixels.
+TEST_F(WindowManagerTest, TheWindowCarriesTheGamesIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Picture icon = LoadPicture(img("Icon.png"));
+    ASSERT_GT(icon.width, 0) << "img/Icon.png unreadable";
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    std::vector<unsigned long> values;
+    const double end = Now() + 20.0;
+    while (values.empty() && Now() < end) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + items);
+        }
+        if (data)
+            XFree(data);
+        if (values.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(values.size(), 2u) << "the window has no icon";
+    ASSERT_EQ(values[0], static_cast<unsigned long>(icon.width));
+    ASSERT_EQ(values[1], static_cast<unsigned long>(icon.height));
+    ASSERT_EQ(values.size(), 2 + icon.rgba.size() / 4);
+    size_t same = 0;
+    for (size_t i = 0; i < icon.rgba.size() / 4; i++) {
+        const uint8_t* px = &icon.rgba[i * 4];
+        const unsigned long argb = (static_cast<unsigned long>(px[3]) << 24) | (px[0] << 16) | (px[1] << 8) |
+                                   px[2];
+        same += (values[2 + i] & 0xffffffffUL) == argb;
+    }
+    EXPECT_EQ(same, icon.rgba.size() / 4) << "the icon's pixels are not img/Icon.png's";
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
 // Without a compositor nothing keeps a covered window's pixels. Another
 // program's window takes the focus over the title, so the game waits away,
 // and then moves off it: the game shows its frame again at once, not what

@@ -164,6 +164,7 @@ void SdlWaitForNextFrame();
 bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+void SdlSetWindowIcon();  // with the window made, before it is shown
 // Before SDL's audio starts: which of its drivers it may try (one the
 // player named is left alone). Around SDL's audio start and the device's
 // opening: a driver's own complaints hushed, the kit saying one line.

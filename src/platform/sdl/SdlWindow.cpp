@@ -191,6 +191,7 @@ int InitKit()
     // The game reads keys, never text: no input method gets to hold them.
     SDL_StopTextInput();
     SdlChooseVsync();
+    SdlSetWindowIcon();
     SDL_ShowWindow(sdlKit.window);
     // A window manager adds its borders once the window is shown; keep the
     // whole window inside the desktop.

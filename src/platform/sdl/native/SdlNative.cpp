@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture/PictureFile.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
@@ -110,4 +112,24 @@ bool SdlWaitEvent(SDL_Event* event, int ms)
 bool SdlShowCpuFrame()
 {
     return false;
+}
+
+// The game's icon for its window (_NET_WM_ICON on X11), so a task bar
+// shows it where no installed desktop entry names one (the portable
+// folder). 64 pixels square: a few kilobytes, decoded in well under a
+// millisecond. On Windows SDL gives its windows the executable's own icon,
+// drawn at every size Windows shows. The icon is no part of play: a
+// folder without it just keeps the system's.
+void SdlSetWindowIcon()
+{
+    if (SDL_strcmp(SDL_GetPlatform(), "Windows") == 0)
+        return;
+    const PictureFile file = ReadPictureFile(SdlDataRoot(SdlData::Pictures) + "img/Icon.png");
+    if (!file.error.empty())
+        return;
+    std::string error;
+    if (SDL_Surface* icon = SdlDecodePng(file.bytes, &error)) {
+        SDL_SetWindowIcon(sdlKit.window, icon);
+        SDL_FreeSurface(icon);
+    }
 }

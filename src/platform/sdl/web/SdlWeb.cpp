@@ -365,3 +365,6 @@ bool SdlShowCpuFrame()
     ShowRgba(rgba.data(), width, height);
     return true;
 }
+
+// The page's tab shows the page's own icon.
+void SdlSetWindowIcon() {}
