@@ -165,6 +165,10 @@ bool SdlWaitEvent(SDL_Event* event, int ms);
 bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
 void SdlSetWindowIcon();  // with the window made, before it is shown
+// When SDL found no display: the library a display named by the
+// environment needs that cannot be loaded, and which display ("" when
+// none is missing).
+std::string SdlMissingDisplayLibrary();
 // Before SDL's audio starts: which of its drivers it may try (one the
 // player named is left alone). Around SDL's audio start and the device's
 // opening: a driver's own complaints hushed, the kit saying one line.

@@ -368,3 +368,8 @@ bool SdlShowCpuFrame()
 
 // The page's tab shows the page's own icon.
 void SdlSetWindowIcon() {}
+
+std::string SdlMissingDisplayLibrary()
+{
+    return "";
+}
