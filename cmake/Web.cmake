@@ -73,6 +73,8 @@ if(NOT ZOPFLIPNG)
   message(FATAL_ERROR "zopflipng not found (Debian's zopfli; scripts/install-deps.sh --web installs it)")
 endif()
 file(GLOB web_picture_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/img/*.png")
+# The window's icon is the desktop's; the page shows its own.
+list(FILTER web_picture_sources EXCLUDE REGEX "/Icon\\.png$")
 file(GLOB web_sounds CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/sound/*")
 set(web_squeezed_dir "${CMAKE_BINARY_DIR}/squeezed")
 set(LANEWARDEN_WEB_PICTURE_CACHE "" CACHE PATH

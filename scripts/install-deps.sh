@@ -18,11 +18,12 @@ for option in "$@"; do
       # A virtual X server, key events and keyboard layouts (setxkbmap)
       # for the window tests; Xlib for the end-to-end tests' screenshots and
       # close request; a small window manager with real fullscreen, focus
-      # and close for the tests that play under one; the style and static
-      # checks (scripts/check.sh); a PulseAudio server of the sound and
-      # end-to-end tests' own, with pactl and parec.
+      # and close for the tests that play under one; xrandr to change the
+      # screen's size under the game; the style and static checks
+      # (scripts/check.sh); a PulseAudio server of the sound and end-to-end
+      # tests' own, with pactl and parec.
       packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3
-        x11-xkb-utils pulseaudio pulseaudio-utils) ;;
+        x11-xkb-utils x11-xserver-utils pulseaudio pulseaudio-utils) ;;
     --web)
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.

@@ -101,9 +101,14 @@ render screen/Paused.svg Paused 1920 1080
 for d in 0 1 2 3 4 5 6 7 8 9; do
   render screen/Digit.svg "$d" 60 90 "digit=$d"
 done
+# The window's icon, which the kit sets (the desktop's own icon is below).
+awk -f "$assets/tools/svgpp.awk" -v palette="$assets/shared/palette.txt" "$assets/icon/Icon.svg" > "$tmp/Icon.svg"
+rsvg-convert --format=png --width=64 --height=64 --output="$out/Icon.png" "$tmp/Icon.svg"
+echo "  Icon.png  64x64"
 echo "Done: $(ls "$out"/*.png | wc -l) pictures in img/"
 
-# The application icon: installed for the desktop, never loaded by the game.
+# The application icon: installed for the desktop (the game's window takes
+# img/Icon.png).
 out=$root/packaging
 render icon/Icon.svg lanewarden 256 256
 

@@ -182,7 +182,7 @@ void GameWindowTest::SetUp()
     ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is missing: scripts/install-deps.sh --tests";
 
     std::string error;
-    ASSERT_TRUE(StartXvfb(&server, screenWidth, screenHeight, &error)) << error;
+    ASSERT_TRUE(StartXvfb(&server, screenWidth, screenHeight, &error, screenDepth)) << error;
     XSetErrorHandler(IgnoreXErrors);
     display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr) << "cannot open " << server.display;

@@ -147,8 +147,8 @@ protected:
 
     std::string img(const std::string& name) const;
 
-    // The Xvfb screen's size; a fixture may change it before SetUp.
-    int screenWidth = 1920, screenHeight = 1080;
+    // The Xvfb screen's size and depth; a fixture may change them before SetUp.
+    int screenWidth = 1920, screenHeight = 1080, screenDepth = 24;
     // Under a window manager the game's window sits in a frame, may have
     // any size and gets keys once it has focus; on the bare server it
     // fills the screen and keys go where the pointer is.

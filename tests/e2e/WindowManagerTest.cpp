@@ -654,3 +654,286 @@ TEST_F(SmallDesktopTest, TheWindowAndItsFrameFitTheScreen)
     requestClose();
     EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
 }
+
+// The window carries the game's icon (_NET_WM_ICON, what `xprop` shows),
+// for the task bar and the window switcher where no installed desktop
+// entry names one, as for the portable folder: img/Icon.png's own pixels.
+TEST_F(WindowManagerTest, TheWindowCarriesTheGamesIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Picture icon = LoadPicture(img("Icon.png"));
+    ASSERT_GT(icon.width, 0) << "img/Icon.png unreadable";
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    std::vector<unsigned long> values;
+    const double end = Now() + 20.0;
+    while (values.empty() && Now() < end) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + items);
+        }
+        if (data)
+            XFree(data);
+        if (values.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(values.size(), 2u) << "the window has no icon";
+    ASSERT_EQ(values[0], static_cast<unsigned long>(icon.width));
+    ASSERT_EQ(values[1], static_cast<unsigned long>(icon.height));
+    ASSERT_EQ(values.size(), 2 + icon.rgba.size() / 4);
+    size_t same = 0;
+    for (size_t i = 0; i < icon.rgba.size() / 4; i++) {
+        const uint8_t* px = &icon.rgba[i * 4];
+        const unsigned long argb = (static_cast<unsigned long>(px[3]) << 24) | (px[0] << 16) | (px[1] << 8) |
+                                   px[2];
+        same += (values[2 + i] & 0xffffffffUL) == argb;
+    }
+    EXPECT_EQ(same, icon.rgba.size() / 4) << "the icon's pixels are not img/Icon.png's";
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
+// Without a compositor nothing keeps a covered window's pixels. Another
+// program's window takes the focus over the title, so the game waits away,
+// and then moves off it: the game shows its frame again at once, not what
+// the other window left there, although it still has no focus.
+TEST_F(WindowManagerTest, AWindowUncoveredWhileAwayIsShownAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    }));
+    const Geometry game = geometry();
+    // Over the title's upper band, in a colour the title never shows.
+    const int otherX = game.x + 560, otherY = game.y + 60, otherWidth = 800, otherHeight = 400;
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), otherX, otherY, otherWidth,
+                                             otherHeight, 0, 0, 0xff00ff);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize;
+    hints->x = otherX;
+    hints->y = otherY;
+    hints->width = otherWidth;
+    hints->height = otherHeight;
+    XSetWMNormalHints(display, other, hints);
+    XFree(hints);
+    XWMHints* wmHints = XAllocWMHints();
+    wmHints->flags = InputHint;
+    wmHints->input = True;
+    XSetWMHints(display, other, wmHints);
+    XFree(wmHints);
+    XMapWindow(display, other);
+    XFlush(display);
+    const auto otherHasFocus = [&] {
+        Window focus = 0;
+        int revert;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == other;
+    };
+    const double end = Now() + 20.0;
+    while (!otherHasFocus() && Now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(otherHasFocus()) << "the other window did not get the focus";
+
+    // The screen as the player sees it, where the game's window is: a
+    // screenshot of a covered window need not show what covers it.
+    const unsigned long root = DefaultRootWindow(display);
+    const auto gameOnScreen = [&](const Screenshot& screen) {
+        Screenshot part;
+        part.width = game.width;
+        part.height = game.height;
+        for (int y = 0; y < game.height; y++)
+            for (int x = 0; x < game.width; x++) {
+                const Rgb c = screen.at(game.x + x, game.y + y);
+                part.rgb.insert(part.rgb.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                                 static_cast<uint8_t>(c.b)});
+            }
+        return part;
+    };
+    // The title scrolls every frame; away, it stands still.
+    Screenshot still;
+    double since = Now();
+    int same = 0;
+    bool held = false;
+    screenshotUntil(
+        30.0,
+        [&](const Screenshot& s) {
+            if (s.rgb != still.rgb) {
+                still = s;
+                since = Now();
+                same = 0;
+                return false;
+            }
+            return ++same >= 10 && Now() - since >= 2.0;
+        },
+        &held);
+    ASSERT_TRUE(held) << "the game did not pause";
+    still = gameOnScreen(screenshot(root));
+
+    const Rgb magenta{255, 0, 255};
+    ASSERT_TRUE(Near(still.meanColour(600, 120, 1320, 440), magenta, 8))
+        << "the other window is not over the game's";
+
+    // Off the game's window, below it.
+    XMoveWindow(display, other, 0, game.y + game.height + 40);
+    XFlush(display);
+    Screenshot shown;
+    screenshotUntil(
+        20.0,
+        [&](const Screenshot& s) {
+            shown = gameOnScreen(s);
+            return !Near(shown.meanColour(600, 120, 1320, 440), magenta, 60) && looksLikeTitle(shown);
+        },
+        &held, root);
+    EXPECT_TRUE(held) << "the uncovered part still shows the other window: "
+                      << looksLikeTitle(shown).message();
+    EXPECT_TRUE(otherHasFocus()) << "the game got the focus back, which repaints it anyway";
+
+    XDestroyWindow(display, other);
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}
+
+// A 30-bit X display and the kit's own drawing, as where there is no GPU:
+// SDL knows no surface for such a window, so the frames are shown through
+// one of SDL's renderers (OpenGL, on Mesa's software one here) and the
+// game plays, instead of ending before its first frame.
+class DeepColourTest : public WindowManagerTest {
+protected:
+    DeepColourTest()
+    {
+        screenWidth = 1920;
+        screenHeight = 1080;
+        screenDepth = 30;
+        underWindowManager = false;
+        renderDriver = "software";
+    }
+};
+
+TEST_F(DeepColourTest, TheGamePlays)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(settles(60.0, [&](const Geometry& g, const Screenshot& s) {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        return looksLikeTitle(s);
+    })) << gameStderr();
+    const Picture ship = LoadPicture(img("PlayerMode1.png"));
+    bool held = false;
+    holdUntil(
+        "Return", 30.0, [&](const Screenshot& s) { return ship.matchAt(s, ShipStartX, ShipStartY) > 0.9; },
+        &held);
+    EXPECT_TRUE(held) << "play did not start";
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+    EXPECT_EQ(gameStderr().find("cannot draw"), std::string::npos) << gameStderr();
+}
+
+// With no window manager the kit itself fits the window to the screen and
+// fills the screen in fullscreen, so a screen that changes size (RandR: a
+// new mode, a virtual machine's window resized) is the kit's to follow,
+// windowed and fullscreen, and F11 after the change fills the new size.
+class ScreenSizeChangeTest : public WindowManagerTest {
+protected:
+    ScreenSizeChangeTest()
+    {
+        // Xvfb's screen can shrink from its first size and grow back to it.
+        screenWidth = 2560;
+        screenHeight = 1600;
+        underWindowManager = false;
+    }
+
+    void xrandr(const std::vector<std::string>& args)
+    {
+        SpawnOptions o;
+        o.argv = {FindProgram("xrandr")};
+        ASSERT_FALSE(o.argv[0].empty()) << "xrandr is missing: scripts/install-deps.sh --tests";
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.env = {{"DISPLAY", server.display}};
+        int status = 0;
+        const std::string said = RunAndRead(o, 20.0, &status);
+        ASSERT_EQ(status, 0) << "xrandr " << args.back() << ": " << said;
+    }
+
+    // The screen's size, as a player's display settings set it.
+    void setScreen(int width, int height)
+    {
+        const std::string mode = std::to_string(width) + "x" + std::to_string(height);
+        if (width != 2560 && !modeAdded) {
+            ASSERT_NO_FATAL_FAILURE(xrandr({"--newmode", mode, "148.5", "1920", "2008", "2052", "2200",
+                                            "1080", "1084", "1089", "1125"}));
+            ASSERT_NO_FATAL_FAILURE(xrandr({"--addmode", "screen", mode}));
+            modeAdded = true;
+        }
+        ASSERT_NO_FATAL_FAILURE(xrandr({"--fb", mode, "--output", "screen", "--mode", mode}));
+    }
+
+    // The screen of that size filled, the title letterboxed on it.
+    ::testing::AssertionResult fills(const Geometry& g, const Screenshot& screen, int width, int height)
+    {
+        if (g.x != 0 || g.y != 0 || g.width != width || g.height != height)
+            return ::testing::AssertionFailure()
+                   << "the window is " << g.width << " x " << g.height << " at " << g.x << ", " << g.y
+                   << ", not the " << width << " x " << height << " screen";
+        if (screen.width != width || screen.height != height)
+            return ::testing::AssertionFailure()
+                   << "the screen is " << screen.width << " x " << screen.height;
+        const Box box = Letterbox(width, height);
+        if (!titleTextInPlace(screen, box))
+            return ::testing::AssertionFailure() << "the title's text is not where it belongs";
+        return looksLikeTitle(screen, box);
+    }
+
+    // A window of the field's size, whole on a screen of that size and
+    // centred on it, the title in it.
+    ::testing::AssertionResult windowedOn(const Geometry& g, const Screenshot& capture, int width, int height)
+    {
+        if (auto r = isWindowed(g, capture, Width, Height); !r)
+            return r;
+        if (2 * g.x + g.width != width || 2 * g.y + g.height != height)
+            return ::testing::AssertionFailure()
+                   << "the window at " << g.x << ", " << g.y << " is not centred on the " << width << " x "
+                   << height << " screen";
+        return looksLikeTitle(capture);
+    }
+
+    bool modeAdded = false;
+};
+
+TEST_F(ScreenSizeChangeTest, WindowAndFullscreenFollowTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const unsigned long root = DefaultRootWindow(display);
+    ASSERT_TRUE(
+        settles(20.0, [&](const Geometry& g, const Screenshot& s) { return windowedOn(g, s, 2560, 1600); }));
+
+    // Smaller: the window fits it anew; F11 fills it, not the old size.
+    ASSERT_NO_FATAL_FAILURE(setScreen(1920, 1080));
+    EXPECT_TRUE(
+        settles(20.0, [&](const Geometry& g, const Screenshot& s) { return windowedOn(g, s, 1920, 1080); }));
+    xdotool({"key", "F11"});
+    EXPECT_TRUE(settles(
+        20.0, [&](const Geometry& g, const Screenshot& s) { return fills(g, s, 1920, 1080); }, root));
+
+    // Larger again while fullscreen: the window grows with it.
+    ASSERT_NO_FATAL_FAILURE(setScreen(2560, 1600));
+    EXPECT_TRUE(settles(
+        20.0, [&](const Geometry& g, const Screenshot& s) { return fills(g, s, 2560, 1600); }, root));
+    xdotool({"key", "F11"});
+    EXPECT_TRUE(settles(20.0, [&](const Geometry& g, const Screenshot& s) -> ::testing::AssertionResult {
+        if (auto r = isWindowed(g, s, Width, Height); !r)
+            return r;
+        if (g.x < 0 || g.y < 0 || g.x + g.width > 2560 || g.y + g.height > 1600)
+            return ::testing::AssertionFailure()
+                   << "the window at " << g.x << ", " << g.y << " leaves the screen";
+        return looksLikeTitle(s);
+    }));
+    requestClose();
+    EXPECT_EQ(waitExit(10.0), std::optional<int>(0)) << gameStderr();
+}

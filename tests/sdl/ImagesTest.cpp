@@ -74,6 +74,7 @@ constexpr Picture kPictures[] = {
     {"MapFrame", 1920, 1080, Tile::None, Look::Frame},
     {"Result", 1920, 1080, Tile::None, Look::Overlay},
     {"Paused", 1920, 1080, Tile::None, Look::Overlay},  // the kit's own, over a paused frame
+    {"Icon", 64, 64, Tile::None, Look::Overlay},        // the kit's own, the window's icon
     {"0", 60, 90, Tile::None, Look::Overlay},
     {"1", 60, 90, Tile::None, Look::Overlay},
     {"2", 60, 90, Tile::None, Look::Overlay},

@@ -142,6 +142,10 @@ ended() {
   ! kill -0 "$game_pid" 2> /dev/null
 }
 
+has_icon() {
+  xprop -id "$window" _NET_WM_ICON 2> /dev/null | grep -q 'Icon ('
+}
+
 # play EXE [LINE]: starts the game from another folder and plays it
 # through. Its standard error must be empty, or be exactly LINE.
 play() {
@@ -160,6 +164,10 @@ play() {
   game_pid=$!
   # Wine takes a few seconds to show a window.
   until_true 60 find_window || fail "no window of the game within 60 s"
+  # The window's icon is the executable's own, which SDL gives its windows
+  # (Wine hands it on to X as _NET_WM_ICON).
+  until_true 20 has_icon || fail "the game's window has no icon"
+  echo "the window shows the game's icon"
   until_true 30 shows title || fail "no title: $(cat "$work/why-title.txt") $(cat "$work/stderr.txt")"
   echo "title shown"
   hold_until Return 30 shows ship || fail "no ship at its start after Enter: $(cat "$work/why-ship.txt")"

@@ -3,7 +3,9 @@
 // buffer, which beats SDL's software renderer by far, and copies it (scaled
 // where the window's size differs) into the window's own surface. While
 // the window's surface has the logical size, it is the back buffer itself
-// and showing a frame copies nothing.
+// and showing a frame copies nothing. Where SDL cannot give the window a
+// surface (it knows no surface for a 30-bit X display's windows), frames
+// are shown through one of SDL's renderers instead.
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,21 +18,53 @@
 
 namespace {
 
+// Showing frames where the window has no surface: the back buffer copied
+// into a texture each frame and scaled into the window. Null while the
+// window's surface shows them.
+SDL_Renderer* shower = nullptr;
+SDL_Texture* shown = nullptr;
+
+// Any of SDL's renderers but its software one, which would draw into the
+// very surface the window cannot have.
+bool OpenShower()
+{
+    for (int i = 0; i < SDL_GetNumRenderDrivers() && !shower; i++) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") != 0)
+            shower = SDL_CreateRenderer(sdlKit.window, i, 0);
+    }
+    if (!shower)
+        return false;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(shower, &info);
+    sdlKit.rendererName = std::string("software, shown through ") + info.name;
+    return true;
+}
+
 bool Open(const std::string&)
 {
     // Frames go straight into the X11 window's shared memory, not through
     // an extra OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!SDL_GetWindowSurface(sdlKit.window)) {
-        std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", SDL_GetError());
-        return false;
+    if (SDL_GetWindowSurface(sdlKit.window)) {
+        sdlKit.rendererName = "software";
+        return true;
     }
-    sdlKit.rendererName = "software";
-    return true;
+    const std::string why = SDL_GetError();
+    if (OpenShower())
+        return true;
+    std::fprintf(stderr, "lanewarden: cannot draw in the window: %s\n", why.c_str());
+    return false;
 }
 
 void Close()
 {
+    if (shown)
+        SDL_DestroyTexture(shown);
+    if (shower)
+        SDL_DestroyRenderer(shower);
+    shown = nullptr;
+    shower = nullptr;
     SDL_FreeSurface(sdlKit.ownBack);
     sdlKit.ownBack = nullptr;
     sdlKit.backSurface = nullptr;
@@ -51,6 +85,17 @@ bool MakeBackBuffer()
     SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
     SDL_FillRect(sdlKit.ownBack, nullptr, 0);
     SdlCpuStartCover();
+    if (shower) {
+        if (shown)
+            SDL_DestroyTexture(shown);
+        shown = SDL_CreateTexture(shower, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  sdlKit.logicalWidth, sdlKit.logicalHeight);
+        if (!shown) {
+            std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
+    }
     return true;
 }
 
@@ -165,11 +210,29 @@ void EnlargeNearest(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& bo
     }
 }
 
+// The back buffer through the renderer, letterboxed.
+void PresentThroughRenderer()
+{
+    const SDL_Surface* back = sdlKit.backSurface;
+    SDL_UpdateTexture(shown, nullptr, back->pixels, back->pitch);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(shower, &width, &height);
+    const SDL_Rect box = SdlLetterbox(width, height);
+    SDL_SetRenderDrawColor(shower, 0, 0, 0, 255);
+    SDL_RenderClear(shower);
+    SDL_RenderCopy(shower, shown, nullptr, &box);
+    SDL_RenderPresent(shower);
+}
+
 void Present()
 {
     SdlCpuFinishClear();
     if (SdlShowCpuFrame())
         return;
+    if (shower) {
+        PresentThroughRenderer();
+        return;
+    }
     // SDL refuses to show a surface it is about to replace (the window was
     // resized); its pixels live until the next SDL_GetWindowSurface.
     if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)

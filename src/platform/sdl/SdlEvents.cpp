@@ -61,6 +61,9 @@ void SdlHandleEvent(const SDL_Event& event)
     case SDL_AUDIODEVICEREMOVED:
         SdlSoundDeviceRemoved(event.adevice);
         break;
+    case SDL_SYSWMEVENT:
+        SdlScreenEvent(event);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_CONTROLLERBUTTONDOWN:

@@ -120,6 +120,15 @@ SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the win
 // Just gone fullscreen where no window manager carries it out (a bare X
 // server): the window moved and sized over its display; true when it was.
 bool SdlFillScreenByHand();
+// The bounds of the window's display as they are now (SDL on X11 keeps
+// those it read at start, whatever the screen's size becomes); false when
+// they cannot be told.
+bool SdlDisplayBounds(SDL_Rect* bounds);
+// Once the window is open: the kit hears when the screen changes size, in
+// SdlScreenEvent, where SDL tells nothing of it; then fullscreen by hand
+// fills the screen anew, and a window with no window manager fits it anew.
+void SdlWatchScreen();
+void SdlScreenEvent(const SDL_Event& event);
 
 // Pacing and the pauses.
 void SdlChooseVsync();
@@ -161,6 +170,11 @@ void SdlPlatformStart();  // after SDL starts: what the platform needs of it
 // a letter for other keys): SDL's own keycode on desktops; in the browser
 // KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
 SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
+void SdlSetWindowIcon();  // with the window made, before it is shown
+// When SDL found no display: the library a display named by the
+// environment needs that cannot be loaded, and which display ("" when
+// none is missing).
+std::string SdlMissingDisplayLibrary();
 // Before SDL's audio starts: which of its drivers it may try (one the
 // player named is left alone). Around SDL's audio start and the device's
 // opening: a driver's own complaints hushed, the kit saying one line.

@@ -50,8 +50,10 @@ void SdlWaitWhilePaused()
             continue;
         sdlKit.repaint = false;
         SdlHandleEvent(event);
-        // A new size or fullscreen, or a window uncovered: shown again.
-        if (sdlKit.repaint && panel && sdlKit.started)
+        // A new size or fullscreen, or a window uncovered: shown again, on
+        // the title too. Without a compositor nothing keeps a covered
+        // window's pixels, so what another window left there would stay.
+        if (sdlKit.repaint && sdlKit.started)
             sdlKit.draw->present();
     }
     SdlSoundPause(false);

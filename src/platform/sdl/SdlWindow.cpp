@@ -162,8 +162,11 @@ int InitKit()
     NoBusLaunch();
     const bool driverChosen = ChooseDisplayDrivers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string missing = driverChosen ? "" : SdlMissingDisplayLibrary();
         if (driverChosen)
             std::fprintf(stderr, "lanewarden: cannot start SDL: %s\n", SDL_GetError());
+        else if (!missing.empty())
+            std::fprintf(stderr, "lanewarden: cannot open a window: %s\n", missing.c_str());
         else
             std::fprintf(stderr, "lanewarden: cannot open a window: no display found (%s)\n",
                          DisplayHint().c_str());
@@ -187,9 +190,11 @@ int InitKit()
         return -1;
     }
     sdlKit.started = true;
+    SdlWatchScreen();
     // The game reads keys, never text: no input method gets to hold them.
     SDL_StopTextInput();
     SdlChooseVsync();
+    SdlSetWindowIcon();
     SDL_ShowWindow(sdlKit.window);
     // A window manager adds its borders once the window is shown; keep the
     // whole window inside the desktop.

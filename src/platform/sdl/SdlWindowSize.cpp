@@ -16,9 +16,16 @@ bool UsableArea(SDL_Rect* usable)
     // may still wait in the queue, just after the window is shown.
     if (sdlKit.window)
         SDL_PumpEvents();
-    const int display = sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0;
-    if (SDL_GetDisplayUsableBounds(std::max(display, 0), usable) != 0)
+    const int display = std::max(sdlKit.window ? SDL_GetWindowDisplayIndex(sdlKit.window) : 0, 0);
+    if (SDL_GetDisplayUsableBounds(display, usable) != 0)
         return false;
+    // Where nothing of the display is set aside (no window manager says
+    // so), the display as it is now: SDL's figures may be those of a
+    // screen since resized.
+    SDL_Rect bounds, now;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_RectEquals(usable, &bounds) &&
+        SdlDisplayBounds(&now))
+        *usable = now;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (sdlKit.window && SDL_GetWindowBordersSize(sdlKit.window, &top, &left, &bottom, &right) == 0) {
         usable->x += left;
@@ -98,17 +105,23 @@ void SdlToggleFullscreen()
     // for the desktop is no window size (SDL may still report the screen's
     // size from a switch the window manager had not finished): fit the
     // window anew.
+    // Where the kit filled the screen itself, it puts the window back too,
+    // so its old place must still be on the screen (which may have changed
+    // size meanwhile).
     SDL_Rect usable;
-    const bool fits = sdlKit.windowedWidth > 0 && sdlKit.windowedHeight > 0 &&
-                      (!UsableArea(&usable) ||
-                       (sdlKit.windowedWidth <= usable.w && sdlKit.windowedHeight <= usable.h));
+    const SDL_Rect was{sdlKit.windowedX, sdlKit.windowedY, sdlKit.windowedWidth, sdlKit.windowedHeight};
+    const bool known = UsableArea(&usable);
+    const bool fits = was.w > 0 && was.h > 0 &&
+                      (!known || (was.w <= usable.w && was.h <= usable.h &&
+                                  (!sdlKit.filledByHand || (was.x >= usable.x && was.y >= usable.y &&
+                                                            was.x + was.w <= usable.x + usable.w &&
+                                                            was.y + was.h <= usable.y + usable.h))));
     if (fits)
-        SDL_SetWindowSize(sdlKit.window, sdlKit.windowedWidth, sdlKit.windowedHeight);
+        SDL_SetWindowSize(sdlKit.window, was.w, was.h);
     else
         SdlSizeWindow();
-    // Where the kit filled the screen itself, it puts the window back too.
     if (fits && sdlKit.filledByHand)
-        SDL_SetWindowPosition(sdlKit.window, sdlKit.windowedX, sdlKit.windowedY);
+        SDL_SetWindowPosition(sdlKit.window, was.x, was.y);
     sdlKit.filledByHand = false;
 }
 

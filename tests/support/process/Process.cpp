@@ -232,7 +232,7 @@ std::string RunAndRead(const SpawnOptions& options, double seconds, int* status)
     return text;
 }
 
-bool StartXvfb(XServer* server, int width, int height, std::string* error)
+bool StartXvfb(XServer* server, int width, int height, std::string* error, int depth)
 {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) {
@@ -249,9 +249,15 @@ bool StartXvfb(XServer* server, int width, int height, std::string* error)
         return false;
     }
     SpawnOptions o;
-    o.argv = {xvfb,        "-displayfd", std::to_string(ready[1]),
-              "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-              "-nolisten", "tcp",        "-noreset"};
+    o.argv = {xvfb,
+              "-displayfd",
+              std::to_string(ready[1]),
+              "-screen",
+              "0",
+              std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+              "-nolisten",
+              "tcp",
+              "-noreset"};
     o.keepFds = {ready[1]};
     o.stdoutPath = "/dev/null";
     o.stderrPath = "/dev/null";

@@ -52,9 +52,10 @@ struct XServer {
     std::string display;  // ":N"
 };
 
-// Starts Xvfb with one screen of the given size, 24-bit colour; false (and
-// `error`) when Xvfb is missing or does not come up.
-bool StartXvfb(XServer* server, int width, int height, std::string* error);
+// Starts Xvfb with one screen of the given size and depth (24-bit colour
+// unless told); false (and `error`) when Xvfb is missing or does not come
+// up.
+bool StartXvfb(XServer* server, int width, int height, std::string* error, int depth = 24);
 void StopXvfb(XServer* server);
 
 // A private PulseAudio server, as on a desktop where one runs: its socket

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture/PictureFile.h"
+#include "platform/sdl/SdlDataFolder.h"
 #include "platform/sdl/SdlDecoding.h"
 #include "platform/sdl/SdlDrawBackend.h"
 #include "platform/sdl/SdlKitState.h"
@@ -116,4 +118,56 @@ bool SdlWaitEvent(SDL_Event* event, int ms)
 bool SdlShowCpuFrame()
 {
     return false;
+}
+
+// The game's icon for its window (_NET_WM_ICON on X11), so a task bar
+// shows it where no installed desktop entry names one (the portable
+// folder). 64 pixels square: a few kilobytes, decoded in well under a
+// millisecond. On Windows SDL gives its windows the executable's own icon,
+// drawn at every size Windows shows. The icon is no part of play: a
+// folder without it just keeps the system's.
+void SdlSetWindowIcon()
+{
+    if (SDL_strcmp(SDL_GetPlatform(), "Windows") == 0)
+        return;
+    const PictureFile file = ReadPictureFile(SdlDataRoot(SdlData::Pictures) + "img/Icon.png");
+    if (!file.error.empty())
+        return;
+    std::string error;
+    if (SDL_Surface* icon = SdlDecodePng(file.bytes, &error)) {
+        SDL_SetWindowIcon(sdlKit.window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+// SDL built to open the display's libraries when it starts (the portable
+// folder's) finds its X11 or Wayland driver merely "not available" where
+// one of them is missing, as if no display answered. These are the ones
+// each driver cannot do without, by the names SDL opens them.
+std::string SdlMissingDisplayLibrary()
+{
+    if (SDL_strcmp(SDL_GetPlatform(), "Linux") != 0)
+        return "";
+    const struct {
+        const char* variable;
+        const char* display;
+        std::vector<const char*> libraries;
+    } displays[] = {
+        {"DISPLAY", "X11", {"libX11.so.6", "libXext.so.6"}},
+        {"WAYLAND_DISPLAY",
+         "Wayland",
+         {"libwayland-client.so.0", "libwayland-egl.so.1", "libwayland-cursor.so.0", "libxkbcommon.so.0"}},
+    };
+    for (const auto& display : displays) {
+        const char* named = SDL_getenv(display.variable);
+        if (!named || !*named)
+            continue;
+        for (const char* library : display.libraries) {
+            void* loaded = SDL_LoadObject(library);
+            if (!loaded)
+                return std::string(display.display) + " windows need " + library + ", which is not installed";
+            SDL_UnloadObject(loaded);
+        }
+    }
+    return "";
 }

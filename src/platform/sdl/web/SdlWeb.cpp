@@ -417,3 +417,11 @@ bool SdlShowCpuFrame()
     ShowRgba(rgba.data(), width, height);
     return true;
 }
+
+// The page's tab shows the page's own icon.
+void SdlSetWindowIcon() {}
+
+std::string SdlMissingDisplayLibrary()
+{
+    return "";
+}
