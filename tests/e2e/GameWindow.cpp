@@ -416,6 +416,41 @@ Screenshot GameWindowTest::screenshotUntil(double seconds, const std::function<b
     return capture;
 }
 
+bool GameWindowTest::framesShown(int count, double seconds)
+{
+    Screenshot last = screenshot();
+    int changes = 0;
+    bool held = false;
+    screenshotUntil(
+        seconds,
+        [&](const Screenshot& s) {
+            changes += s.rgb != last.rgb;
+            last = s;
+            return changes >= count;
+        },
+        &held);
+    return held;
+}
+
+Screenshot GameWindowTest::awaitStill(double seconds, bool* held)
+{
+    Screenshot still;
+    double since = Now();
+    int same = 0;
+    return screenshotUntil(
+        seconds,
+        [&](const Screenshot& s) {
+            if (s.rgb != still.rgb) {
+                still = s;
+                since = Now();
+                same = 0;
+                return false;
+            }
+            return ++same >= 10 && Now() - since >= 2.0;
+        },
+        held);
+}
+
 void GameWindowTest::xdotool(const std::vector<std::string>& args)
 {
     SpawnOptions o;

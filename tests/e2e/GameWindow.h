@@ -112,6 +112,14 @@ protected:
     Screenshot screenshotUntil(double seconds, const std::function<bool(const Screenshot&)>& ok, bool* held,
                                unsigned long of = 0);
 
+    // Whether the window showed `count` new frames within `seconds` (the
+    // title's and the field's back layers scroll every frame): the game
+    // has read its keys since.
+    bool framesShown(int count, double seconds = 20.0);
+    // Waits until the window's picture stands still (ten looks alike over
+    // two seconds): a game held in its flip. The still picture.
+    Screenshot awaitStill(double seconds, bool* held);
+
     // xdotool with the game's display; fails the test when it fails.
     void xdotool(const std::vector<std::string>& args);
     // Holds a key (xdotool key name) until a screenshot shows its effect, at most

@@ -568,21 +568,7 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
 
     // Paused: the picture stops changing, where a running game changes it
     // every frame.
-    Screenshot paused;
-    double since = Now();
-    int same = 0;
-    screenshotUntil(
-        30.0,
-        [&](const Screenshot& s) {
-            if (s.rgb != paused.rgb) {
-                paused = s;
-                since = Now();
-                same = 0;
-                return false;
-            }
-            return ++same >= 10 && Now() - since >= 2.0;
-        },
-        &held);
+    const Screenshot paused = awaitStill(30.0, &held);
     ASSERT_TRUE(held) << "the game did not pause";
     // In play the paused field is dimmed under the pause panel.
     const Picture panel = LoadPicture(img("Paused.png"));
@@ -757,22 +743,8 @@ TEST_F(WindowManagerTest, AWindowUncoveredWhileAwayIsShownAgain)
         return part;
     };
     // The title scrolls every frame; away, it stands still.
-    Screenshot still;
-    double since = Now();
-    int same = 0;
     bool held = false;
-    screenshotUntil(
-        30.0,
-        [&](const Screenshot& s) {
-            if (s.rgb != still.rgb) {
-                still = s;
-                since = Now();
-                same = 0;
-                return false;
-            }
-            return ++same >= 10 && Now() - since >= 2.0;
-        },
-        &held);
+    Screenshot still = awaitStill(30.0, &held);
     ASSERT_TRUE(held) << "the game did not pause";
     still = gameOnScreen(screenshot(root));
 

@@ -117,21 +117,7 @@ protected:
 
     // Waits until the window has shown `count` new frames (the play field's
     // backdrop scrolls every frame): the game has read its keys since.
-    void awaitFrames(int count)
-    {
-        Screenshot last = screenshot();
-        int changes = 0;
-        bool held = false;
-        screenshotUntil(
-            20.0,
-            [&](const Screenshot& s) {
-                changes += s.rgb != last.rgb;
-                last = s;
-                return changes >= count;
-            },
-            &held);
-        EXPECT_TRUE(held) << "the game showed no new frames";
-    }
+    void awaitFrames(int count) { EXPECT_TRUE(framesShown(count)) << "the game showed no new frames"; }
 
     // Holds Space: once a rapid shot flies in the ship's row, the game has
     // seen every key pressed before Space. From then on (`*from`, a place

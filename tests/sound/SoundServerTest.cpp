@@ -145,23 +145,6 @@ protected:
     bool recordingLoud(long from) const { return PeakOfLast(recording, from, BytesPerSecond / 4) > 3000; }
     bool recordingSilentFor(long from, long bytes) const { return PeakOfLast(recording, from, bytes) == 0; }
 
-    // The title's back layer scrolls every frame: `count` new frames shown.
-    bool framesGoOn(int count)
-    {
-        Screenshot last = screenshot();
-        int changes = 0;
-        bool held = false;
-        screenshotUntil(
-            20.0,
-            [&](const Screenshot& s) {
-                changes += s.rgb != last.rgb;
-                last = s;
-                return changes >= count;
-            },
-            &held);
-        return held;
-    }
-
     // M held until the recording shows its effect.
     bool pressMUntil(const std::function<bool()>& heard)
     {
@@ -192,7 +175,7 @@ TEST_F(SoundServerTest, AServerThatDiesAndComesBackBringsTheMusicBack)
     ASSERT_NO_FATAL_FAILURE(killServer());
     ASSERT_TRUE(Until(30.0, [&] { return CountLines(gameStderr(), "audio device went away") > 0; }))
         << "the game said nothing of the lost sound: " << gameStderr();
-    EXPECT_TRUE(framesGoOn(10)) << "the game stopped showing frames without its sound server";
+    EXPECT_TRUE(framesShown(10)) << "the game stopped showing frames without its sound server";
 
     ASSERT_NO_FATAL_FAILURE(startServer());
     EXPECT_TRUE(Until(30.0, [&] { return CountLines(gameStderr(), "audio device is back") > 0; }))
@@ -203,7 +186,7 @@ TEST_F(SoundServerTest, AServerThatDiesAndComesBackBringsTheMusicBack)
     ASSERT_TRUE(Until(30.0, [&] { return PeakOfLast(recording, 0, BytesPerSecond) >= 0; }));
     EXPECT_EQ(PeakOfLast(recording, 0, BytesPerSecond), 0) << "the mute was lost with the device";
     EXPECT_TRUE(pressMUntil([&] { return recordingLoud(0); })) << "no music after the server came back";
-    EXPECT_TRUE(framesGoOn(3));
+    EXPECT_TRUE(framesShown(3));
 
     const std::string errors = gameStderr();
     EXPECT_EQ(CountLines(errors, "lanewarden: the audio device went away"), 1) << errors;
