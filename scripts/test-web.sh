@@ -6,8 +6,9 @@
 # virtual X server of its own; then by touch in Chromium
 # (tests/web/touch.mjs); then second visits, offline play, updates and the
 # zip for publishing in Chromium (tests/web/offline.mjs); then its loading
-# in Chromium with the server failing on purpose, and the bytes of its
-# first screen against their budget (tests/web/loading.mjs). First, the
+# in Chromium with the server failing on purpose (bodies that break off in
+# Firefox too), and the bytes of its first screen against their budget
+# (tests/web/loading.mjs). First, the
 # replay tool built for node as the page's game is built must play 60,000
 # frames exactly as the native one (tests/tools/replay_matches.sh). CI runs it
 # after the desktop suite.

@@ -38,12 +38,15 @@ const gzipped = new Set([".html", ".js", ".wasm", ".data", ".json", ".wav"]);
 // in `missing`. `fault(name)` (name: the path asked for, as "/img/Boss.png")
 // can make a request fail on purpose: "missing" (404), "truncated" (the
 // first half of the file, sent as if whole), "dropped" (the connection
-// closed halfway through the body) or "refused" (closed before any
-// answer); { bytes } serves those bytes instead; anything else serves it.
+// closed halfway through the body), "stalled" (half the body, then nothing
+// until the browser lets go or the server closes) or "refused" (closed
+// before any answer); { bytes } serves those bytes instead; anything else
+// serves it.
 export async function serveFolder(folder, { inject = "", gzip = false, fault = () => null } = {}) {
   const root = path.resolve(folder);
   const missing = [];
   const compressed = new Map();  // a file's hash -> its gzipped bytes, made once
+  const stalled = new Set();  // the sockets of stalled bodies
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     if (name.endsWith("/"))
@@ -86,12 +89,24 @@ export async function serveFolder(folder, { inject = "", gzip = false, fault = (
         response.write(bytes.subarray(0, bytes.length >> 1), () => request.socket.destroy());
         return;
       }
+      if (failing === "stalled") {
+        stalled.add(request.socket);
+        request.socket.once("close", () => stalled.delete(request.socket));
+        response.write(bytes.subarray(0, bytes.length >> 1));
+        return;
+      }
       response.end(bytes);
     });
   });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
   server.url = `http://127.0.0.1:${server.address().port}`;
   server.missing = missing;
+  const close = server.close.bind(server);
+  server.close = (...args) => {
+    for (const socket of stalled)
+      socket.destroy();
+    return close(...args);
+  };
   return server;
 }
 
@@ -138,7 +153,7 @@ export async function startBrowser({ args = [] } = {}) {
 
 // Firefox ESR as Debian installs it, headless, over WebDriver BiDi;
 // puppeteer makes and removes its profile.
-async function startFirefox() {
+export async function startFirefox() {
   return puppeteer.launch({
     browser: "firefox",
     executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",

@@ -16,7 +16,10 @@
 //   is refused by the kit, and the game goes on;
 // - the first screen: nothing but the title's files before the first
 //   frame, within the byte budget, and the game never held up for a file
-//   before it.
+//   before it;
+// - in Firefox, bodies that break off (the code, the title's pictures, and
+//   the later files of a game in an iframe whose portal page moves on): no
+//   error of the page.
 // Every wait is for what it checks, never for a fixed time.
 //
 //   node tests/web/loading.mjs [--dist DIR] [--shots DIR] [--only TEXT]
@@ -28,7 +31,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { serveFolder, startBrowser } from "./browser.mjs";
+import { serveFolder, servePage, startBrowser, startFirefox } from "./browser.mjs";
 import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
 
@@ -406,6 +409,55 @@ try {
   });
 } finally {
   await browser.close();
+}
+
+// Bodies that break off, in Firefox: a player's connection, or the page
+// left while files still come (a portal's page with the game in an iframe
+// moving on). The page says what it says in Chromium and reports no error
+// of its own. (Firefox reports a stream that errors as an error of the
+// page whenever the page has handed it back to the browser in a Response,
+// whatever the page does about it.)
+const firefox = await startFirefox();
+const pageErrors = (page) => page.consoleLines.filter((l) => l.startsWith("page error: "));
+try {
+  for (const file of ["/lanewarden.wasm", "/lanewarden-title.data"]) {
+    await check(`in Firefox, ${file} cut off mid-body: the player told, no page error`, async () => {
+      server.faults.clear();
+      server.faults.set(file, "dropped");
+      const page = await openPage(firefox, `${server.url}/`, Desktop);
+      try {
+        const state = await until(page, "no message", (s) => s.heading !== "");
+        assert.equal(state.heading, "LANEWARDEN could not start.");
+        assert.match(state.text, /connection dropped/);
+        assert.deepEqual(pageErrors(page), [], "the page reported errors");
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  await check("in Firefox, a portal's page left while the game's later files still come: no page error", async () => {
+    server.faults.clear();
+    server.asked.clear();
+    for (const file of laterFiles)
+      server.faults.set(file, "stalled");
+    const portal = await servePage(`<!doctype html><title>A game portal</title>
+<iframe src="${server.url}/" style="width: 960px; height: 540px; border: 0"></iframe>`);
+    const page = await openPage(firefox, `${portal.url}/`, Desktop);
+    try {
+      // After the first frame, two files at a time: both held mid-body.
+      await untilServer("no later file asked for", () => laterFiles.filter((f) => server.asked.get(f)).length >= 2);
+      await page.goto(`${portal.url}/elsewhere`);
+      // The page hears of each body broken off, and says so.
+      await untilConsole(page, "the page did not hear of its downloads broken off", /did not come \(dropped/);
+      assert.deepEqual(pageErrors(page), [], "the page reported errors");
+    } finally {
+      await page.close();
+      portal.close();
+    }
+  });
+} finally {
+  await firefox.close();
   server.close();
 }
 

@@ -108,7 +108,11 @@ class Fingers {
     this.points.delete(id);
     await this.send(this.points.size ? "touchMove" : "touchEnd");
   }
+  // Every finger still down lifts; with none down there is nothing to end
+  // (DevTools refuses a touchEnd with no touch begun).
   async liftAll() {
+    if (!this.points.size)
+      return;
     this.points.clear();
     await this.send("touchEnd");
   }
@@ -137,20 +141,25 @@ async function openPage(browser, viewport, query = "?render=cpu") {
 }
 
 // Parts of the game's own frame, read from its canvas, which holds
-// exactly the 1920 x 1080 pixels the kit drew.
+// exactly the 1920 x 1080 pixels the kit drew; `frame` is the number of
+// the game's frame they show. A look may take less than a frame (Chromium
+// 156 reads a canvas in about 6 ms), so two looks may show one frame.
 async function frame(page, regions) {
-  const parts = await page.evaluate((regions) => {
+  const { parts, shown } = await page.evaluate((regions) => {
     const context = document.getElementById("canvas").getContext("2d");
-    return regions.map(({ x, y, width, height }) => {
+    const parts = regions.map(({ x, y, width, height }) => {
       const bytes = context.getImageData(x, y, width, height).data;
       let text = "";
       for (let i = 0; i < bytes.length; i += 0x8000)
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       return btoa(text);
     });
+    return { parts, shown: Module.framesShown };
   }, regions);
-  return new Shot(parts.map((b64, i) => new Image({ width: regions[i].width, height: regions[i].height,
+  const shot = new Shot(parts.map((b64, i) => new Image({ width: regions[i].width, height: regions[i].height,
     data: Buffer.from(b64, "base64") }, regions[i].x, regions[i].y)));
+  shot.frame = shown;
+  return shot;
 }
 
 async function frameUntil(page, what, regions, ok) {
@@ -173,14 +182,18 @@ const framesShown = (page) => page.evaluate(() => Module.framesShown);
 const waitFrames = async (page, n) =>
   until(page, `${n} frames`, (want) => Module.framesShown >= want, (await framesShown(page)) + n);
 
-// The centre and radius of a control, in CSS pixels, and whether it shows.
-function control(page, selector) {
-  return page.evaluate((selector) => {
+// The centre and radius of a control, in CSS pixels, once it shows: the
+// page shows play's controls on its first frame that sees play, which may
+// come after the game's frame that shows it, and a hidden control has no
+// place (a touch there would land in the corner).
+async function control(page, selector) {
+  const shown = await until(page, `no ${selector} shown`, (selector) => {
     const e = document.querySelector(selector);
     const r = e.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2, r: r.width / 2,
-             shown: r.width > 0 && getComputedStyle(e).display !== "none" && e.offsetParent !== null };
+    return r.width > 0 && e.offsetParent !== null && getComputedStyle(e).display !== "none" &&
+      { x: r.left + r.width / 2, y: r.top + r.height / 2, r: r.width / 2 };
   }, selector);
+  return shown.jsonValue();
 }
 const controlsShown = (want) => (want === "play" ?
   !!document.querySelector(".lw-fire").offsetParent && !document.querySelector(".lw-start").offsetParent :
@@ -224,17 +237,21 @@ async function playByTouch(browser, viewport, run) {
       const stick = await control(page, ".lw-stick");
       const push = 0.8 * stick.r;
       let ship = null;
-      // The ship at rest: two looks in a row agree (the backdrop moves on
-      // every frame, so they are two frames).
+      // The ship at rest: two looks at two of the game's frames agree. A
+      // held arrow moves it on every frame, so the same place in two
+      // frames means the game has seen the arrow let go; a second look at
+      // the same frame says nothing.
       const atRest = async (what, regions, find) => {
         let previous = null;
         await frameUntil(page, what, regions, (s) => {
+          if (previous && s.frame === previous.frame)
+            return false;
           const now = find(s);
-          const same = now && previous && now.x === previous.x && now.y === previous.y;
-          previous = now;
+          const same = now && previous && previous.at && now.x === previous.at.x && now.y === previous.at.y;
+          previous = { frame: s.frame, at: now };
           return same;
         });
-        return previous;
+        return previous.at;
       };
       const row = [box(ShipStartX, ShipStartY, ShipMaxX - ShipStartX + ship0.width, ship0.height)];
       const inRow = (s) => findPicture(s, ship0, ShipStartX, ShipStartY, ShipMaxX, ShipStartY, 0.8);
