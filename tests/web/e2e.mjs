@@ -243,6 +243,15 @@ function checks(driver) {
       }
     },
     frames: () => driver.evaluate(() => [Module.framesShown, window.lanewardenPainted]),
+    // Waits until the game has shown its `n`th frame, however slowly a
+    // loaded engine shows them: it fails only when no frame comes for as
+    // long as the patience.
+    async gameFrameReached(n) {
+      for (let [at] = await c.frames(); at < n;) {
+        await driver.waitFor(`no game frame past ${at}`, (past) => Module.framesShown > past, at, Patience);
+        [at] = await c.frames();
+      }
+    },
     // Waits until the game has shown `n` more frames than `from`.
     gameFrames: (from, n) => driver.waitFor(`no game frame past ${from + n}`, (to) => Module.framesShown >= to, from + n, Patience),
     // Waits until the browser has painted `n` more frames: what a
@@ -267,10 +276,18 @@ function checks(driver) {
   return c;
 }
 
-// Title shown with its text faded in; the first-frame line printed.
+// The title's text fades in over its first frames (TitleFadeFrames in
+// src/screen/Title.h).
+const TitleFadeFrames = 128;
+
+// Title shown with its text faded in; the first-frame line printed. The
+// fade is waited for by the game's frames: a loaded engine may show them
+// at a few a second.
 async function seeTitle(driver) {
   const c = checks(driver);
   await c.shootUntil("no title screen", Regions.title, isTitle);
+  const [titleAt] = await c.frames();
+  await c.gameFrameReached(titleAt + TitleFadeFrames);
   await c.shootUntil("the title text never showed in full", Regions.title,
     (s) => isTitle(s) && titleTextShown(s) > 0.95);
   const lines = await driver.evaluate(() => window.lanewardenConsole);
