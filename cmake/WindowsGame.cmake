@@ -110,7 +110,9 @@ if(LANEWARDEN_TESTS)
   add_test(NAME layout_keys
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/layout_keys.sh $<TARGET_FILE:lanewarden>
       ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(layout_keys PROPERTIES TIMEOUT 600)
+  # Its own X server, but the Wine of the others: their windows share one
+  # Windows desktop, and one of another test would take the keyboard.
+  set_tests_properties(layout_keys PROPERTIES RESOURCE_LOCK display TIMEOUT 600)
 
   # The same games, frame by frame, as on Linux: against the native replay
   # tool (scripts/test-windows.sh builds it and names it here).
