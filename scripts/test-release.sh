@@ -140,7 +140,9 @@ if wanted windows; then
   mkdir -p "$work/windows"
   ln -s "$windows_zip" "$work/windows/lanewarden-windows.zip"
   ln -s "$windows_setup" "$work/windows/lanewarden-setup.exe"
-  export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # (Wine's menu builder off: it writes the installer's shortcuts into the
+  # tester's home.)
+  export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   mkdir -p "$WINEPREFIX"
   wineserver --persistent > /dev/null 2>&1 < /dev/null
   wineboot --init > /dev/null 2>&1 < /dev/null

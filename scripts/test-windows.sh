@@ -23,7 +23,9 @@ cmake build-windows -DLANEWARDEN_NATIVE_REPLAY="$PWD/build-windows/native-replay
 export WINEPREFIX=$PWD/build-windows/wine
 export WINEDEBUG=-all
 # No prompts to fetch Wine's .NET and HTML engines: the game needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries made from the installer's shortcuts: Wine's menu builder
+# writes them into the tester's home, outside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 
