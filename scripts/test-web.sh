@@ -49,12 +49,8 @@ bash tests/tools/replay_matches.sh --frames 60000 --both --name browser \
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 # The browsers keep their settings, caches and crash reports in a home of
 # the run's own, never in the tester's.
-web_home=$(mktemp -d)
-trap 'rm -rf "$web_home"' EXIT
-mkdir -m 700 "$web_home/run"
 browsers() {
-  HOME=$web_home XDG_CONFIG_HOME=$web_home/.config XDG_CACHE_HOME=$web_home/.cache \
-    XDG_DATA_HOME=$web_home/.local/share XDG_RUNTIME_DIR=$web_home/run node "$@"
+  scripts/in-test-home.sh node "$@"
 }
 browsers tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 browsers tests/web/touch.mjs --runs "$runs"

@@ -29,7 +29,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 
-exec xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
+# In a home of its own too: Wine and Mesa keep files there.
+exec scripts/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
   set -euo pipefail
   # Wine starts its background services with the first program; they keep
   # the output they were given, so they get none, or ctest would wait on

@@ -19,7 +19,9 @@ cmake --build build-sanitize -j"$(nproc)" --target lanewarden_soak
 build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 # The window tests start their own Xvfb, so no display is needed here.
 status=0
-ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
+# With a home of their own: what the programs they start keep there (Mesa's
+# shader cache, a sound library's files) stays out of the tester's.
+scripts/in-test-home.sh ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
 scripts/check.sh build-tests || status=1
 # CONTRIBUTING's commands for one test, as written, in a fresh clone.
 tests/docs/contributing_commands.sh || status=1
