@@ -24,7 +24,7 @@ game=${LANEWARDEN:-$root/build/lanewarden}
 mkdir -p "$out"
 rm -f "$out/mix.raw"
 display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game_pid=
 cleanup() {

@@ -73,10 +73,8 @@ for package in deb:"${deb:-$out/lanewarden_${version}-?_amd64.deb}" linux:"$port
 done
 
 # One X server for every package played: no window manager, room for the
-# 1920 x 1080 window and Windows' frame around it. It never resets: one
-# that resets as a game's last connection closes turns away the next game
-# that comes meanwhile.
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
+# 1920 x 1080 window and Windows' frame around it.
+Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
 xvfb_pid=$!
 until [[ -s $work/display ]]; do
   kill -0 "$xvfb_pid" 2> /dev/null || { echo "FAILED: Xvfb did not start"; exit 1; }

@@ -30,9 +30,7 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 
 # In a home of its own too: Wine and Mesa keep files there.
-# The server never resets between the tests' programs (one that resets as
-# the last connection closes turns away the next program meanwhile).
-exec scripts/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" bash -c '
+exec scripts/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
   set -euo pipefail
   # Wine starts its background services with the first program; they keep
   # the output they were given, so they get none, or ctest would wait on
