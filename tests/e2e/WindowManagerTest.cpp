@@ -73,6 +73,29 @@ constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class WindowManagerTest : public GameWindowTest {
 protected:
+    // Another program's window, mapped where it asks to be (the window
+    // manager honours a position the program gave), taking input.
+    Window mapOtherWindow(int x, int y, int width, int height, unsigned long colour)
+    {
+        const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0,
+                                                 BlackPixel(display, 0), colour);
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = USPosition | USSize;
+        hints->x = x;
+        hints->y = y;
+        hints->width = width;
+        hints->height = height;
+        XSetWMNormalHints(display, other, hints);
+        XFree(hints);
+        XWMHints* wmHints = XAllocWMHints();
+        wmHints->flags = InputHint;
+        wmHints->input = True;
+        XSetWMHints(display, other, wmHints);
+        XFree(wmHints);
+        XMapWindow(display, other);
+        XFlush(display);
+        return other;
+    }
     WindowManagerTest()
     {
         // A 16:10 screen: fullscreen shows bars above and below, and the
@@ -533,24 +556,8 @@ TEST_F(WindowManagerTest, LosingFocusPausesAndRegainingItResumesWithNoKeyStuck)
 
     // Another program's window, clear of the game's.
     const int otherWidth = 160, otherHeight = 80;
-    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), screenWidth - 260,
-                                             screenHeight - 200, otherWidth, otherHeight, 0,
-                                             BlackPixel(display, 0), WhitePixel(display, 0));
-    XSizeHints* hints = XAllocSizeHints();
-    hints->flags = USPosition | USSize;
-    hints->x = screenWidth - 260;
-    hints->y = screenHeight - 200;
-    hints->width = otherWidth;
-    hints->height = otherHeight;
-    XSetWMNormalHints(display, other, hints);
-    XFree(hints);
-    XWMHints* wmHints = XAllocWMHints();
-    wmHints->flags = InputHint;
-    wmHints->input = True;
-    XSetWMHints(display, other, wmHints);
-    XFree(wmHints);
-    XMapWindow(display, other);
-    XFlush(display);
+    const Window other = mapOtherWindow(screenWidth - 260, screenHeight - 200, otherWidth, otherHeight,
+                                        WhitePixel(display, 0));
     // Mapping it may take focus; the game must have it back before Right.
     ASSERT_NO_FATAL_FAILURE(clickToFocus(window, Width, Height));
 
@@ -699,23 +706,7 @@ TEST_F(WindowManagerTest, AWindowUncoveredWhileAwayIsShownAgain)
     const Geometry game = geometry();
     // Over the title's upper band, in a colour the title never shows.
     const int otherX = game.x + 560, otherY = game.y + 60, otherWidth = 800, otherHeight = 400;
-    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), otherX, otherY, otherWidth,
-                                             otherHeight, 0, 0, 0xff00ff);
-    XSizeHints* hints = XAllocSizeHints();
-    hints->flags = USPosition | USSize;
-    hints->x = otherX;
-    hints->y = otherY;
-    hints->width = otherWidth;
-    hints->height = otherHeight;
-    XSetWMNormalHints(display, other, hints);
-    XFree(hints);
-    XWMHints* wmHints = XAllocWMHints();
-    wmHints->flags = InputHint;
-    wmHints->input = True;
-    XSetWMHints(display, other, wmHints);
-    XFree(wmHints);
-    XMapWindow(display, other);
-    XFlush(display);
+    const Window other = mapOtherWindow(otherX, otherY, otherWidth, otherHeight, 0xff00ff);
     const auto otherHasFocus = [&] {
         Window focus = 0;
         int revert;
