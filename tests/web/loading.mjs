@@ -255,24 +255,35 @@ try {
     });
   }
 
-  await check("the game stopping after its first frame: the player told, Try again", async () => {
-    server.faults.clear();
-    const page = await openPage(browser, `${server.url}/`, Desktop);
-    try {
-      await until(page, "no first frame", (s) => s.frames > 0);
-      // What the runtime does when the game's code fails.
-      await page.evaluate(() => setTimeout(() => abort("made to stop by the test"), 0));
-      const state = await until(page, "no message", (s) => s.heading !== "");
-      assert.equal(state.heading, "LANEWARDEN has stopped.");
-      assert.equal(state.retry, "Try again");
-      assert.ok(state.fits, "the message runs off the page, or is hidden");
-      assert.ok(page.consoleLines.some((l) => /^lanewarden: stopped: .*made to stop by the test/.test(l)),
-                "no detail on the console");
-      await shoot(page, "stopped-desktop");
-    } finally {
-      await page.close();
-    }
-  });
+  // How the game's code can fail after its first frame: the runtime's own
+  // stop, and a trap (here a free of memory the game does not have) in a
+  // browser callback or a promise, which the runtime does not catch.
+  const stops = [
+    ["the runtime stopping it", () => setTimeout(() => abort("made to stop by the test"), 0),
+     /made to stop by the test/],
+    ["a trap in a callback", () => setTimeout(() => Module._free(0x7ffffff0), 0), /bounds/i],
+    ["a trap in a promise", () => { Promise.resolve().then(() => Module._free(0x7ffffff0)); }, /bounds/i],
+  ];
+  for (const [how, stop, detail] of stops) {
+    await check(`the game stopping after its first frame (${how}): the player told, Try again`, async () => {
+      server.faults.clear();
+      const page = await openPage(browser, `${server.url}/`, Desktop);
+      try {
+        await until(page, "no first frame", (s) => s.frames > 0);
+        await page.evaluate(stop);
+        const state = await until(page, "no message", (s) => s.heading !== "");
+        assert.equal(state.heading, "LANEWARDEN has stopped.");
+        assert.equal(state.retry, "Try again");
+        assert.ok(state.fits, "the message runs off the page, or is hidden");
+        const said = page.consoleLines.find((l) => l.startsWith("lanewarden: stopped: "));
+        assert.match(said || "(nothing said)", detail, "no detail on the console");
+        if (how === stops[0][0])
+          await shoot(page, "stopped-desktop");
+      } finally {
+        await page.close();
+      }
+    });
+  }
 
   await check("later files cut off mid-body: each tried again while the title plays on", async () => {
     server.faults.clear();
