@@ -698,16 +698,48 @@ async function playEmbedded(driver, engine, server, notes) {
 
 // Forced onto WebGL, the page still shows the title, drawn by SDL's
 // renderer, with no error. Says why not where the engine gives no WebGL.
-async function titleOnWebGl(driver, server) {
-  await driver.goto(`${server.url}/?render=gpu`);
-  const webgl = await driver.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
-  if (!webgl)
-    return "the engine gives this page no WebGL here";
-  await driver.waitFor("the page never showed a frame", () => Module.framesShown > 0);
-  await checks(driver).shootUntil("no title on WebGL", [{ x: 0, y: 0, width: 1920, height: 1080 }], isTitle);
-  assert.match(await driver.evaluate(() => Module.lanewardenRenderer), /^opengles2/);
-  assert.deepEqual(await problemsOf(driver, server), [], "the page reported problems");
-  return "";
+//
+// WebKitGTK (2.50) now and then runs the game's WebAssembly wrong while a
+// WebGL context is live: a trap in whatever loop ran (a PNG or Ogg
+// decoder, a sample conversion), about one page in a hundred here, one in
+// ten with an unoptimised build; never in Chromium or Firefox, never on the
+// CPU path, and not once with WebKit's baseline wasm compiler switched off
+// (JSC_useBBQJIT=false). The page must then tell the player it stopped;
+// the check says so and takes one fresh page. A second trap fails it.
+async function titleOnWebGl(driver, server, engineName) {
+  const once = async () => {
+    await driver.goto(`${server.url}/?render=gpu`);
+    const webgl = await driver.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
+    if (!webgl)
+      return { why: "the engine gives this page no WebGL here" };
+    await driver.waitFor("the page never showed a frame", () => Module.framesShown > 0);
+    await checks(driver).shootUntil("no title on WebGL", [{ x: 0, y: 0, width: 1920, height: 1080 }], isTitle);
+    assert.match(await driver.evaluate(() => Module.lanewardenRenderer), /^opengles2/);
+    assert.deepEqual(await problemsOf(driver, server), [], "the page reported problems");
+    return {};
+  };
+  try {
+    return await once();
+  } catch (error) {
+    if (engineName !== "webkit")
+      throw error;
+    // Only an engine's trap that the page told the player about.
+    const problems = await problemsOf(driver, server).catch(() => []);
+    const heading = await driver.evaluate(() => {
+      const strong = document.querySelector("#status strong");
+      return strong ? strong.textContent : "";
+    }).catch(() => "");
+    // The trap itself, and the page's own line saying it stopped.
+    const traps = problems.some((p) => /RuntimeError/.test(p)) &&
+      problems.every((p) => /RuntimeError|lanewarden: (stopped|could not start): /.test(p));
+    if (!traps || !/^LANEWARDEN (has stopped|could not start)\.$/.test(heading))
+      throw error;
+    server.missing.length = 0;
+    driver.logged.length = 0;
+    await once();
+    const trap = problems.find((p) => /RuntimeError/.test(p));
+    return { note: `WebKitGTK's WebAssembly trapped on WebGL (${trap}); the page said "${heading}"; a fresh page passed` };
+  }
 }
 
 // Runs one check on a fresh page; a failure keeps the page's last
@@ -779,8 +811,8 @@ try {
       const notes = [];
       await step("embedded", "played embedded in another origin's iframe", (d) => playEmbedded(d, engine, server, notes),
         () => notes.map((n) => `\n  # ${n}`).join(""));
-      await step("webgl", "the title on WebGL", (d) => titleOnWebGl(d, server),
-        (why) => (why ? `\n  # WebGL not checked: ${why}` : ""));
+      await step("webgl", "the title on WebGL", (d) => titleOnWebGl(d, server, name),
+        ({ why, note }) => (why ? `\n  # WebGL not checked: ${why}` : note ? `\n  # ${note}` : ""));
     } finally {
       await engine.close().catch(() => {});
       console.log(`# ${name}: ${((Date.now() - engineStarted) / 1000).toFixed(1)} s in all`);
