@@ -53,7 +53,7 @@
 #include "app/Game.h"
 #include "app/PlayDraw.h"
 #include "platform/sdl/SdlKit.h"
-#include "platform/sdl/SdlSound.h"
+#include "platform/sdl/sound/SdlSound.h"
 #include "sound/Sounds.h"
 #include "support/Place.h"
 

@@ -60,7 +60,7 @@ set(web_link_options
   "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
   "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/no-sleep.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
-  # The page's touch controls call the kit (src/platform/sdl/web/SdlWebTouch.cpp)
+  # The page's touch controls call the kit (src/platform/sdl/input/SdlTouch_web.cpp)
   # and nothing in the game does: naming one of its functions keeps that
   # file in the link, which exports them all.
   "-Wl,--undefined=lanewarden_touch_state")

@@ -49,7 +49,7 @@ install(FILES ${LANEWARDEN_DLLS} ${LANEWARDEN_README_DIR}/windows/README.txt DES
 configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt THIRD-PARTY.md DESTINATION .)
 # Each data folder with the mark the game knows it by
-# (src/platform/sdl/SdlDataFolder.h).
+# (src/platform/sdl/core/SdlDataFolder.h).
 install(DIRECTORY img/ DESTINATION img FILES_MATCHING PATTERN "*.png" PATTERN "lanewarden-*.txt")
 install(DIRECTORY sound/ DESTINATION sound FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg"
   PATTERN "lanewarden-*.txt")

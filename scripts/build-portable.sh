@@ -53,7 +53,7 @@ done
 strip --strip-unneeded "$folder"/lib/*
 cp -r img sound "$folder/"
 # The pictures, the sounds and the mark each folder is known by
-# (src/platform/sdl/SdlDataFolder.h).
+# (src/platform/sdl/core/SdlDataFolder.h).
 find "$folder/img" "$folder/sound" -type f ! -name '*.png' ! -name '*.wav' ! -name '*.ogg' \
   ! -name 'lanewarden-*.txt' -delete
 install -m 644 packaging/lanewarden.png "$folder/lanewarden.png"

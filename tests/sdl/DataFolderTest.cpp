@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlDataFolder.h"
+#include "platform/sdl/core/SdlDataFolder.h"
 
 namespace {
 

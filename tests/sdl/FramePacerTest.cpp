@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/sdl/FramePacer.h"
-#include "platform/sdl/PlayerPause.h"
+#include "platform/sdl/pacing/FramePacer.h"
+#include "platform/sdl/pacing/PlayerPause.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

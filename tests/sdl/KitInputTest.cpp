@@ -2,7 +2,7 @@
 // queue, and its random numbers.
 #include <map>
 
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

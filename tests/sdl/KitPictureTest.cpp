@@ -8,9 +8,9 @@
 #include <set>
 
 #include "support/PictureCases.h"
-#include "platform/sdl/SdlDataFolder.h"
-#include "platform/sdl/SdlDrawBackend.h"
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlDataFolder.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/TickPacer.h"
+#include "platform/sdl/pacing/TickPacer.h"
 
 namespace {
 

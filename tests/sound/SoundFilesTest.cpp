@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlDataFolder.h"
+#include "platform/sdl/core/SdlDataFolder.h"
 #include "sound/SoundTables.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "app/Game.h"
 #include "platform/Kit.h"
-#include "platform/sdl/SdlKitState.h"
+#include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 #include "sound/SoundTables.h"
 #include "support/Pilot.h"

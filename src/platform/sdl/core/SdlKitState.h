@@ -1,0 +1,219 @@
+// The SDL kit's state, shared by its files, and the calls they make of
+// one another. Each folder of the kit is one job (core, draw, pictures,
+// pacing, input, sound); a file named Job_variant.cpp is one platform's or
+// library's way of that job, chosen by its folder's CMakeLists.txt.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/pacing/FramePacer.h"
+#include "platform/sdl/pacing/PlayerPause.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
+#include "platform/sdl/pacing/TickPacer.h"
+
+struct SdlDrawBackend;
+
+// One decoded file, shared by every handle loaded from it.
+struct SdlPicture {
+    std::string path;                // the path as the game gave it
+    SDL_Surface* pixels = nullptr;   // ARGB8888 once decoded; null before, or if it failed
+    SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
+    SdlCpuPicture cpu;               // CPU: runs, copies and colours for drawing
+    int width = 0, height = 0;
+    bool opaque = false;  // no transparent pixel: copy, never blend
+    bool ready = false;   // made ready for the kit's way of drawing
+};
+
+struct SdlKitState {
+    // --- window and drawing ---
+    bool windowed = true;
+    bool started = false;  // InitKit succeeded and EndKit has not run
+    bool ended = false;    // EndKit ran: PumpMessages says stop, flips do nothing
+    bool quit = false;     // the window was closed
+    SDL_Window* window = nullptr;
+    // The way of drawing, chosen when the window opens; null while closed.
+    const SdlDrawBackend* draw = nullptr;
+    // GPU: SDL's renderer draws into the `back` texture.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* back = nullptr;
+    // CPU: frames are composed in `backSurface`: straight in the window's
+    // own surface while that has the logical size, else in `ownBack`,
+    // scaled into the window when shown.
+    SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
+    SDL_Surface* ownBack = nullptr;
+    bool drawingInWindow = false;  // backSurface is the window's surface
+    std::string rendererName;
+    std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
+    int logicalWidth = 1920, logicalHeight = 1080;
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
+    int windowedX = 0, windowedY = 0;           // and its place
+    bool filledByHand = false;                  // fullscreen made by the kit, not a window manager
+    // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
+    // standard error, for the benchmark's start-up figure.
+    bool reportFirstFrame = false;
+
+    // --- pacing and pauses ---
+    bool pacing = true;
+    bool vsync = false;  // the renderer waits for a 60 Hz display
+    FramePacer pacer;
+    TickPacer ticks;  // the browser: game frames at the display's ticks
+    FocusState focus;
+    PlayerPause pause;
+    int pausePanel = -1;   // the pause panel's picture, loaded at the first pause
+    bool repaint = false;  // the window needs its frame shown again
+
+    // --- pictures and drawing ---
+    std::vector<SdlPicture> pictures;
+    std::unordered_map<std::string, int> pictureByPath;
+    std::vector<int> pictureOfHandle;  // handle -> index into pictures
+    int blendMode = 0;
+    int blendOpacity = 255;
+
+    // --- keys and controllers ---
+    // What each physical key holds since it went down: a key code, the
+    // pause key, or 0.
+    int held[SDL_NUM_SCANCODES] = {};
+    SDL_Scancode enterSwallowed = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter, hidden until released
+    bool muteHeldOnce = false;  // the mute key pressed while paused, held for one frame
+    // Keys from the page's touch controls (the browser), one bit per entry
+    // of KeyNames: held by a finger now, and pressed since the last flip
+    // began, so a tap quicker than a frame still reaches the game.
+    unsigned touchHeld = 0;
+    unsigned touchPressed = 0;
+    // What the page's controls show, since the page last asked: the keys
+    // the game saw held (bits as above), and whether a game began.
+    unsigned keysSeen = 0;
+    bool playBegan = false;
+    std::vector<SDL_GameController*> controllers;
+    bool controllersTried = false;  // the controller subsystem was started
+};
+
+extern SdlKitState sdlKit;
+
+// Which way to draw: true for the kit's own CPU drawing, with the OpenGL
+// renderer's name in `glName` when it was asked.
+bool SdlProbeCpuDrawing(std::string* glName);
+// The rule it follows: the CPU where there is no GPU renderer or its name
+// tells a software rasteriser; else the GPU, unless a frame timed on both
+// ways was no slower on the CPU. A name can claim a GPU that is not there
+// (a browser may report one and draw in software), so it is a hint only.
+struct SdlDrawingTimes {
+    double gpuMs, cpuMs;
+};
+bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed);
+
+// The window's size.
+SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
+bool SdlIsFullscreen();
+void SdlSizeWindow();                          // back to the fitted size, unless fullscreen
+void SdlToggleFullscreen();                    // F11 and Alt+Enter
+SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the window
+// Just gone fullscreen where no window manager carries it out (a bare X
+// server): the window moved and sized over its display; true when it was.
+bool SdlFillScreenByHand();
+// The bounds of the window's display as they are now (SDL on X11 keeps
+// those it read at start, whatever the screen's size becomes); false when
+// they cannot be told.
+bool SdlDisplayBounds(SDL_Rect* bounds);
+// Once the window is open: the kit hears when the screen changes size, in
+// SdlScreenEvent, where SDL tells nothing of it; then fullscreen by hand
+// fills the screen anew, and a window with no window manager fits it anew.
+void SdlWatchScreen();
+void SdlScreenEvent(const SDL_Event& event);
+
+// Pacing and the pauses.
+void SdlChooseVsync();
+void SdlRestartPacing();    // after a pause or a change of display
+bool SdlPaused();           // by the player, or while the window is away
+void SdlWaitWhilePaused();  // the end of every flip
+
+// The window's messages.
+void SdlHandleEvent(const SDL_Event& event);
+void SdlPumpEvents();
+
+// Pictures: made ready once the kit's way of drawing is known, dropped
+// when the kit ends.
+void SdlMakePicturesReady();
+void SdlFreePictures();
+// Draws held back for pictures still being decoded: made before the frame
+// is shown or read, dropped when it is cleared.
+void SdlDrawHeld();
+void SdlDropHeld();
+// After each shown frame: pictures whose files have come are queued for
+// decoding.
+void SdlPicturesFrame();
+
+// What differs between platforms: one variant file of each per platform,
+// chosen by the build files.
+std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
+// No device a GPU driver reaches its GPU through (Linux's /dev nodes):
+// OpenGL could only be a software rasteriser, not worth asking.
+bool SdlNoGpuDevice();
+// A frame's time on each way of drawing, where they can be timed: false
+// where they are not (the renderer's name decides).
+bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs);
+// After a frame is shown: waits until the next is due (the desktop by
+// vsync or deadlines; the browser until a display tick that runs a game
+// frame, the page getting its turn meanwhile).
+void SdlWaitForNextFrame();
+// The pause's wait for the window's next message, up to `ms`.
+bool SdlWaitEvent(SDL_Event* event, int ms);
+bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
+void SdlPlatformStart();  // after SDL starts: what the platform needs of it
+// Before SDL starts (Linux): where no session bus runs, libdbus is kept
+// from launching one.
+void SdlNoBusLaunch();
+// The letter printed on a key going down, as an SDL keycode (what is not
+// a letter for other keys): SDL's own keycode on desktops; in the browser
+// KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
+SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
+void SdlWatchKeyLetters();  // the browser: from the start, the letters keys give
+void SdlSetWindowIcon();    // with the window made, before it is shown
+// When SDL found no display: the library a display named by the
+// environment needs that cannot be loaded, and which display ("" when
+// none is missing).
+std::string SdlMissingDisplayLibrary();
+// Before SDL's audio starts: which of its drivers it may try (one the
+// player named is left alone). Around SDL's audio start and the device's
+// opening: a driver's own complaints hushed, the kit saying one line.
+void SdlChooseAudioDrivers();
+void SdlHushAudioDriver(bool hush);
+// Files that come after the first frame: the browser's page fetches the
+// pictures and sounds the title does not show while the game runs. On
+// desktops every file is there from the start. `path` is as the game gives
+// it ("img/Boss.png").
+enum class SdlFileState {
+    Here,     // in the data folder (or not one of the files that come later)
+    ToCome,   // still being fetched
+    GivenUp,  // the page gave up on it: it never comes
+};
+// A picture still to come has its size from the build's index, in
+// `width` and `height` (when given).
+SdlFileState SdlLaterFile(const std::string& path, int* width = nullptr, int* height = nullptr);
+// Changes whenever a file to come arrives or is given up, so callers look
+// at theirs again only then.
+unsigned SdlLaterFilesChanged();
+// Returns once none of `paths` is still to come; the page fetches
+// meanwhile. Waits (the browser's one wait, through ASYNCIFY).
+void SdlWaitForLaterFiles(const std::vector<std::string>& paths);
+
+// Input: key state and controllers.
+void SdlHandleInputEvent(const SDL_Event& event);
+void SdlResetKeys();
+// The page's touch controls: a game key (by its Key code) going down or
+// up, and the pause button, which does what P does. Both are queued as
+// events, so they come in order with the keyboard's and end a pause's wait.
+void SdlTouchKey(int code, bool down);
+void SdlTouchPause();
+bool SdlIsTouchEvent(const SDL_Event& event);
+int SdlKeyBit(int code);  // the key's bit in touchHeld and keysSeen; -1 for none
+// The start of every flip: the frame has read its keys.
+void SdlInputFrameShown();
+void SdlOpenController(int joystickIndex);
+void SdlCloseControllers();
+// After a shown frame: the first time, starts looking for controllers.
+void SdlStartControllers();

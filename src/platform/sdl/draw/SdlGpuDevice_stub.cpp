@@ -1,0 +1,7 @@
+// Elsewhere a GPU's device is not found by a path: OpenGL is asked.
+#include "platform/sdl/core/SdlKitState.h"
+
+bool SdlNoGpuDevice()
+{
+    return false;
+}

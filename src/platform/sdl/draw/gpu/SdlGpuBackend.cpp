@@ -1,0 +1,182 @@
+// Drawing on a GPU through SDL's renderer: pictures are textures, frames
+// are drawn into the `back` texture at the logical size, and showing one
+// scales that texture into the window, letterboxed.
+#include <SDL.h>
+
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+#include "platform/sdl/draw/SdlDrawBackend.h"
+#include "platform/sdl/core/SdlKitState.h"
+
+namespace {
+
+bool Open(const std::string& gpuName)
+{
+    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
+                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlKit.renderer)
+        return false;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdlKit.renderer, &info);
+    sdlKit.rendererName = info.name;
+    if (!gpuName.empty() && sdlKit.rendererName.rfind("opengl", 0) == 0)
+        sdlKit.rendererName += " (" + gpuName + ")";
+    return true;
+}
+
+void Close()
+{
+    if (sdlKit.back)
+        SDL_DestroyTexture(sdlKit.back);
+    if (sdlKit.renderer)
+        SDL_DestroyRenderer(sdlKit.renderer);
+    sdlKit.back = nullptr;
+    sdlKit.renderer = nullptr;
+}
+
+bool MakeBackBuffer()
+{
+    if (sdlKit.back)
+        SDL_DestroyTexture(sdlKit.back);
+    sdlKit.back = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    sdlKit.logicalWidth, sdlKit.logicalHeight);
+    if (!sdlKit.back) {
+        std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(sdlKit.back, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(sdlKit.back, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlKit.renderer);
+    return true;
+}
+
+bool MakePictureReady(SdlPicture& picture)
+{
+    SDL_Surface* pixels = picture.pixels;
+    picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                        pixels->w, pixels->h);
+    if (!picture.texture)
+        return false;
+    SDL_UpdateTexture(picture.texture, nullptr, pixels->pixels, pixels->pitch);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    // The texture holds the picture now.
+    SDL_FreeSurface(picture.pixels);
+    picture.pixels = nullptr;
+    return true;
+}
+
+void Clear()
+{
+    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlKit.renderer);
+}
+
+// Sets the texture up for one draw.
+void PrepareTexture(const SdlPicture& picture, bool transparent, int opacity)
+{
+    // Transparency off copies the picture's colours as they are. (Faded, a
+    // picture with transparent pixels still uses them: SDL's renderers cannot
+    // fade while ignoring a texture's own alpha.)
+    const bool blend = opacity < 255 || (transparent && !picture.opaque);
+    SDL_SetTextureBlendMode(picture.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(picture.texture, static_cast<Uint8>(opacity));
+}
+
+void DrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
+{
+    PrepareTexture(picture, transparent, opacity);
+    const SDL_Rect to{x, y, picture.width, picture.height};
+    SDL_RenderCopy(sdlKit.renderer, picture.texture, nullptr, &to);
+}
+
+void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
+                bool transparent, bool flipX, bool flipY, int opacity)
+{
+    PrepareTexture(picture, transparent, opacity);
+    const double s = scale;
+    const SDL_FRect to{static_cast<float>(x - cx * s), static_cast<float>(y - cy * s),
+                       static_cast<float>(picture.width * s), static_cast<float>(picture.height * s)};
+    const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdlKit.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi,
+                      &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void FillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
+{
+    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_SetRenderDrawBlendMode(renderer, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), static_cast<Uint8>(opacity));
+    if (filled)
+        SDL_RenderFillRect(renderer, &box);
+    else
+        SDL_RenderDrawRect(renderer, &box);
+}
+
+void TargetBack()
+{
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+}
+
+void Present()
+{
+    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_SetRenderTarget(renderer, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Rect box = SdlLetterbox(width, height);
+    if (box.w != width || box.h != height) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, sdlKit.back, nullptr, &box);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, sdlKit.back);
+}
+
+bool ReadBack(Uint32* argb)
+{
+    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    return SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
+                                sdlKit.logicalWidth * 4) == 0;
+}
+
+// A resize handled while draws are still queued would send them to the
+// window instead of the back buffer.
+void Flush()
+{
+    SDL_RenderFlush(sdlKit.renderer);
+}
+
+// The renderer keeps drawing into the back texture; the window's new size
+// shows at the next present.
+void WindowResized() {}
+
+bool SetVsync(bool on)
+{
+    return SDL_RenderSetVSync(sdlKit.renderer, on ? 1 : 0) == 0;
+}
+
+}  // namespace
+
+const SdlDrawBackend sdlGpuBackend = {
+    .open = Open,
+    .close = Close,
+    .makeBackBuffer = MakeBackBuffer,
+    .makePictureReady = MakePictureReady,
+    .clear = Clear,
+    .drawImage = DrawImage,
+    .drawTurned = DrawTurned,
+    .fillBox = FillBox,
+    .targetBack = TargetBack,
+    .present = Present,
+    .readBack = ReadBack,
+    .flush = Flush,
+    .windowResized = WindowResized,
+    .setVsync = SetVsync,
+};

@@ -1,0 +1,59 @@
+// What the page's touch controls (web/touch.js) call: fingers on the stick
+// and buttons become the game's keys, the pause button the kit's pause, and
+// the page asks what to show (play or the title, a pause, the weapon the
+// game took).
+#include <emscripten.h>
+
+#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/sound/SdlSound.h"
+
+namespace {
+
+// Bits of lanewarden_touch_state above the keys' own.
+constexpr int InPlay = 1 << 16;
+constexpr int Paused = 1 << 17;
+constexpr int PlayBegan = 1 << 18;
+constexpr int Running = 1 << 19;
+constexpr int Muted = 1 << 20;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void lanewarden_touch_key(int code, int down)
+{
+    SdlTouchKey(code, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lanewarden_touch_pause()
+{
+    SdlTouchPause();
+}
+
+// The key's bit in lanewarden_touch_state, or -1.
+EMSCRIPTEN_KEEPALIVE int lanewarden_key_bit(int code)
+{
+    return SdlKeyBit(code);
+}
+
+// The keys the game saw held and whether a game began, both since the last
+// call; whether the game is in play, paused by the player, and running.
+EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
+{
+    int state = static_cast<int>(sdlKit.keysSeen);
+    if (sdlKit.playBegan)
+        state |= PlayBegan;
+    sdlKit.keysSeen = 0;
+    sdlKit.playBegan = false;
+    if (sdlKit.pause.allowed)
+        state |= InPlay;
+    if (sdlKit.pause.on)
+        state |= Paused;
+    if (SdlSoundMuted())
+        state |= Muted;
+    if (sdlKit.started && !sdlKit.ended)
+        state |= Running;
+    return state;
+}
+
+}  // extern "C"

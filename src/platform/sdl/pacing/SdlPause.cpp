@@ -1,0 +1,71 @@
+// Pauses: the player's own (P, or a controller's Start, in play) and the
+// one while the player is away from the window. The game waits in the flip,
+// still handling the window's messages, with the frame it showed dimmed
+// under the pause panel; no game frame advances, and sound pauses with it.
+#include <SDL.h>
+
+#include "platform/Kit.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
+#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/sound/SdlSound.h"
+
+namespace {
+
+constexpr const char* PanelFile = "img/Paused.png";
+
+// The panel (with its veil) over the frame just shown. The next frame is
+// drawn afresh from a clear, so the back buffer is free to take it.
+void ShowPanel()
+{
+    if (sdlKit.pausePanel < 0)
+        sdlKit.pausePanel = LoadImage(PanelFile);
+    const int mode = sdlKit.blendMode, opacity = sdlKit.blendOpacity;
+    SetBlend(BlendNone, 0);
+    DrawImage(0, 0, sdlKit.pausePanel, true);
+    SetBlend(mode, opacity);
+    SdlDrawHeld();
+    sdlKit.draw->present();
+}
+
+}  // namespace
+
+bool SdlPaused()
+{
+    return sdlKit.pause.on || sdlKit.focus.paused();
+}
+
+void SdlWaitWhilePaused()
+{
+    if (!SdlPaused())
+        return;
+    SdlSoundPause(true);
+    // The panel tells a player in play why the game stopped; the title
+    // just stands still.
+    const bool panel = sdlKit.pause.allowed;
+    if (panel)
+        ShowPanel();
+    while (SdlPaused() && !sdlKit.quit && !sdlKit.ended) {
+        SDL_Event event;
+        if (!SdlWaitEvent(&event, 250))
+            continue;
+        sdlKit.repaint = false;
+        SdlHandleEvent(event);
+        // A new size or fullscreen, or a window uncovered: shown again, on
+        // the title too. Without a compositor nothing keeps a covered
+        // window's pixels, so what another window left there would stay.
+        if (sdlKit.repaint && sdlKit.started)
+            sdlKit.draw->present();
+    }
+    SdlSoundPause(false);
+    SdlRestartPacing();
+    sdlKit.muteHeldOnce = sdlKit.pause.takeMutePress();
+}
+
+// --- the kit operation ---
+
+void SetPauseAllowed(bool allowed)
+{
+    if (allowed && !sdlKit.pause.allowed)
+        sdlKit.playBegan = true;
+    sdlKit.pause.allow(allowed);
+}

@@ -1,0 +1,27 @@
+// Waiting on desktops: by vsync where it holds, else by plain sleeps to
+// the pacer's deadline.
+#include <SDL.h>
+
+#include <thread>
+
+#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
+
+void SdlWaitForNextFrame()
+{
+    if (!sdlKit.pacing)
+        return;
+    const auto now = FramePacer::Clock::now();
+    if (sdlKit.vsync) {
+        if (sdlKit.pacer.vsyncHolds(now))
+            return;
+        sdlKit.draw->setVsync(false);
+        sdlKit.vsync = false;
+    }
+    std::this_thread::sleep_until(sdlKit.pacer.nextDeadline(now));
+}
+
+bool SdlWaitEvent(SDL_Event* event, int ms)
+{
+    return SDL_WaitEventTimeout(event, ms) != 0;
+}
