@@ -94,9 +94,11 @@ struct SdlKitState {
 
 extern SdlKitState sdlKit;
 
-// Which way to draw: true for the kit's own CPU drawing, with the OpenGL
-// renderer's name in `glName` when it was asked.
-bool SdlProbeCpuDrawing(std::string* glName);
+// Which way to draw, by its name in the list of SdlRendererProbe.cpp: the
+// forced one (SDL_RENDER_DRIVER: "software" the CPU, any other the GPU), or
+// by the rule below; the OpenGL renderer's name in `glName` when it was
+// asked. SdlOpenDrawing then opens it, or the next that opens.
+const char* SdlProbeDrawing(std::string* glName);
 // The rule it follows: the CPU where there is no GPU renderer or its name
 // tells a software rasteriser; else the GPU, unless a frame timed on both
 // ways was no slower on the CPU. A name can claim a GPU that is not there

@@ -68,7 +68,7 @@ std::string DisplayHint()
 bool OpenWindowAndRenderer()
 {
     std::string glName;
-    const bool cpu = SdlProbeCpuDrawing(&glName);
+    const char* drawing = SdlProbeDrawing(&glName);
 
     const SDL_Point size = SdlFirstWindowSize();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -82,14 +82,10 @@ bool OpenWindowAndRenderer()
     }
     SDL_SetWindowMinimumSize(sdlKit.window, 320, 180);
 
-    // The way of drawing, once: the GPU unless the probe chose the CPU or
-    // no GPU renderer opens after all.
-    sdlKit.draw = &sdlGpuBackend;
-    if (cpu || !sdlGpuBackend.open(glName)) {
-        sdlKit.draw = &sdlCpuBackend;
-        if (!sdlCpuBackend.open(glName))
-            return false;
-    }
+    // The way of drawing, once: the probe's, or the next in the list that
+    // opens (the CPU where no GPU renderer opens after all).
+    if (!SdlOpenDrawing(drawing, glName))
+        return false;
     return sdlKit.draw->makeBackBuffer();
 }
 

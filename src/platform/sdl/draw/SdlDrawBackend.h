@@ -1,8 +1,9 @@
 // One way of drawing the SDL kit's frames, chosen once when the window
-// opens: the GPU through SDL's renderer (SdlGpuBackend.cpp), or the kit's
-// own drawing on the CPU (SdlCpuBackend.cpp). The rest of the kit draws,
-// shows and paces only through these, so a port with another way of
-// drawing adds one more.
+// opens from the named list in SdlRendererProbe.cpp: the GPU through SDL's
+// renderer (gpu/), or the kit's own drawing on the CPU (cpu/). The rest of
+// the kit draws, shows and paces only through these, and never asks which
+// one runs, so another way of drawing is one more folder and one more row
+// in the list.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,8 @@
 struct SdlPicture;
 
 struct SdlDrawBackend {
+    // Its name in the list ("gpu", "cpu").
+    const char* name;
     // With the window made: the renderer or the window's surface, and
     // sdlKit.rendererName. `gpuName` is the OpenGL renderer the probe read
     // ("" when it read none). False: this way cannot draw here.
@@ -21,8 +24,13 @@ struct SdlDrawBackend {
     void (*close)();
     // The back buffer at the logical size, black.
     bool (*makeBackBuffer)();
+    // On the decoding thread, just decoded: work that is best done there
+    // (none when null). Touches nothing but the picture.
+    void (*pictureDecoded)(SdlPicture& decoded);
     // A decoded picture readied for drawing; false if it cannot be drawn.
     bool (*makePictureReady)(SdlPicture& picture);
+    // Gives back what makePictureReady made, before the pixels go.
+    void (*freePicture)(SdlPicture& picture);
 
     // Drawing into the back buffer. Opacity is 1..255.
     void (*clear)();
@@ -48,3 +56,7 @@ struct SdlDrawBackend {
 
 extern const SdlDrawBackend sdlCpuBackend;
 extern const SdlDrawBackend sdlGpuBackend;
+
+// The way of drawing the rule gives (SdlProbeDrawing), opened with the
+// window, or the next in the list that opens; false when none does.
+bool SdlOpenDrawing(const std::string& first, const std::string& gpuName);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 
 namespace {
 
@@ -32,7 +33,28 @@ bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed)
     return timed && timed->cpuMs <= timed->gpuMs;
 }
 
-bool SdlProbeCpuDrawing(std::string* glName)
+namespace {
+
+// The ways of drawing by name, best first: one that cannot open here falls
+// back to those after it.
+const SdlDrawBackend* const DrawBackends[] = {&sdlGpuBackend, &sdlCpuBackend};
+
+}  // namespace
+
+bool SdlOpenDrawing(const std::string& first, const std::string& gpuName)
+{
+    bool reached = false;
+    for (const SdlDrawBackend* backend : DrawBackends) {
+        reached = reached || first == backend->name;
+        if (reached && backend->open(gpuName)) {
+            sdlKit.draw = backend;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* SdlProbeDrawing(std::string* glName)
 {
     // A real GPU where there is one. Where the only OpenGL runs on the CPU
     // (llvmpipe and the like), the kit's own CPU drawing, several times
@@ -42,15 +64,15 @@ bool SdlProbeCpuDrawing(std::string* glName)
     sdlKit.drawingTimes.clear();
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced && *forced)
-        return SDL_strcasecmp(forced, "software") == 0;
+        return SDL_strcasecmp(forced, "software") == 0 ? sdlCpuBackend.name : sdlGpuBackend.name;
     *glName = SdlGpuRendererName();
     SdlDrawingTimes times{};
     // Timing is needless where the name already tells software.
     if (SdlCpuDrawsBetter(*glName, nullptr) || !SdlTimeDrawingWays(&times.gpuMs, &times.cpuMs))
-        return SdlCpuDrawsBetter(*glName, nullptr);
+        return SdlCpuDrawsBetter(*glName, nullptr) ? sdlCpuBackend.name : sdlGpuBackend.name;
     char figures[96];
     std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU", times.gpuMs,
                   times.cpuMs);
     sdlKit.drawingTimes = figures;
-    return SdlCpuDrawsBetter(*glName, &times);
+    return SdlCpuDrawsBetter(*glName, &times) ? sdlCpuBackend.name : sdlGpuBackend.name;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/picture/PictureFile.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Job {
     int picture = 0;
     std::string file;  // where it was read from, for the line if it fails
     std::vector<unsigned char> bytes;
-    bool cpuRuns = false;
+    const SdlDrawBackend* draw = nullptr;  // its work at decode time, if any
     enum { Queued, Decoding, Done } state = Queued;
     SdlPicture decoded;  // pixels, opaque and runs, or `error`
     std::string error;
@@ -87,8 +88,8 @@ void Decode(Job& job)
     }
     job.decoded.pixels = argb;
     job.decoded.opaque = AllOpaque(argb);
-    if (job.cpuRuns && !job.decoded.opaque)
-        SdlCpuFindRuns(job.decoded);
+    if (job.draw && job.draw->pictureDecoded)
+        job.draw->pictureDecoded(job.decoded);
 }
 
 struct Decoder {
@@ -174,10 +175,7 @@ struct Decoder {
                 picture.opaque = j.decoded.opaque;
                 picture.width = j.decoded.pixels->w;
                 picture.height = j.decoded.pixels->h;
-                picture.cpu.runs = std::move(j.decoded.cpu.runs);
-                picture.cpu.rowRuns = std::move(j.decoded.cpu.rowRuns);
-                picture.cpu.blendColours = std::move(j.decoded.cpu.blendColours);
-                picture.cpu.solidBands = std::move(j.decoded.cpu.solidBands);
+                picture.cpu = std::move(j.decoded.cpu);
             } else {
                 std::fprintf(stderr, "lanewarden: %s\n",
                              PictureNotLoaded(picture.path, j.file, j.error).c_str());
@@ -216,13 +214,14 @@ Decoder decoder;
 
 }  // namespace
 
-void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes, bool cpuRuns)
+void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes,
+                    const SdlDrawBackend* draw)
 {
     auto job = std::make_unique<Job>();
     job->picture = picture;
     job->file = file;
     job->bytes = std::move(bytes);
-    job->cpuRuns = cpuRuns;
+    job->draw = draw;
     std::lock_guard<std::mutex> held(decoder.lock);
     decoder.jobs.push_back(std::move(job));
 }

@@ -26,9 +26,13 @@ void SdlEndPngDecoder();
 // How many worker threads decode; 0 decodes on the main thread, in turn.
 int SdlDecodeThreads();
 
+struct SdlDrawBackend;
+
 // Queues the checked bytes of sdlKit.pictures[picture], read from `file`.
-// `cpuRuns`: also find its runs for the CPU's drawing.
-void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes, bool cpuRuns);
+// `draw`: the way of drawing whose work at decode time is done with it
+// (null before the window opens: then readying the picture does it).
+void SdlDecodeLater(int picture, const std::string& file, std::vector<unsigned char> bytes,
+                    const SdlDrawBackend* draw);
 // True while the picture is queued or being decoded (what is done is first
 // taken over).
 bool SdlDecodePending(int picture);

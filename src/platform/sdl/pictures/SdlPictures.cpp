@@ -78,6 +78,12 @@ int PictureOf(ImageHandle image)
 }
 
 // The opacity that SetBlend asks for the draws that follow.
+// The way of drawing a picture is decoded for, once the window is open.
+const SdlDrawBackend* DecodedFor()
+{
+    return sdlKit.started ? sdlKit.draw : nullptr;
+}
+
 int Opacity()
 {
     return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
@@ -147,8 +153,7 @@ void TakeArrivals()
                             std::to_string(checked.height) + ", not the " + std::to_string(picture.width) +
                             " x " + std::to_string(picture.height) + " of the build's index";
         if (checked.error.empty())
-            SdlDecodeLater(*next, file, std::move(checked.bytes),
-                           sdlKit.started && sdlKit.draw == &sdlCpuBackend);
+            SdlDecodeLater(*next, file, std::move(checked.bytes), DecodedFor());
         else
             std::fprintf(stderr, "lanewarden: %s\n",
                          PictureNotLoaded(picture.path, file, checked.error).c_str());
@@ -223,10 +228,8 @@ void SdlFreePictures()
     laterFilesSeen = 0;
     SdlDecodeStop();
     for (SdlPicture& picture : sdlKit.pictures) {
-        if (picture.texture)
-            SDL_DestroyTexture(picture.texture);
-        SDL_FreeSurface(picture.cpu.solid);  // before the pixels it shares
-        SDL_FreeSurface(picture.cpu.premultiplied);
+        if (sdlKit.draw)
+            sdlKit.draw->freePicture(picture);
         SDL_FreeSurface(picture.pixels);
     }
     sdlKit.pictures.clear();
@@ -260,8 +263,7 @@ ImageHandle LoadImage(const char* path)
             std::vector<unsigned char> bytes;
             sdlKit.pictures.push_back(Open(given, &file, &bytes));
             if (!bytes.empty())
-                SdlDecodeLater(index, file, std::move(bytes),
-                               sdlKit.started && sdlKit.draw == &sdlCpuBackend);
+                SdlDecodeLater(index, file, std::move(bytes), DecodedFor());
         }
         sdlKit.pictureByPath.emplace(given, index);
     }

@@ -99,6 +99,14 @@ bool MakeBackBuffer()
     return true;
 }
 
+// The runs of a picture with transparent pixels are found on the decoding
+// thread, off the game's.
+void PictureDecoded(SdlPicture& decoded)
+{
+    if (!decoded.opaque)
+        SdlCpuFindRuns(decoded);
+}
+
 // Run-length encoded rows for pictures with transparent pixels; an opaque
 // picture is copied row by row instead.
 bool MakePictureReady(SdlPicture& picture)
@@ -114,6 +122,14 @@ bool MakePictureReady(SdlPicture& picture)
     picture.cpu.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
                                                            pixels->pitch, SDL_PIXELFORMAT_RGB888);
     return picture.cpu.solid != nullptr;
+}
+
+void FreePicture(SdlPicture& picture)
+{
+    SDL_FreeSurface(picture.cpu.solid);  // before the pixels it shares
+    SDL_FreeSurface(picture.cpu.premultiplied);
+    picture.cpu.solid = nullptr;
+    picture.cpu.premultiplied = nullptr;
 }
 
 // The back buffer is always the target.
@@ -283,10 +299,13 @@ bool SetVsync(bool)
 }  // namespace
 
 const SdlDrawBackend sdlCpuBackend = {
+    .name = "cpu",
     .open = Open,
     .close = Close,
     .makeBackBuffer = MakeBackBuffer,
+    .pictureDecoded = PictureDecoded,
     .makePictureReady = MakePictureReady,
+    .freePicture = FreePicture,
     .clear = SdlCpuClear,
     .drawImage = SdlCpuDrawImage,
     .drawTurned = SdlCpuDrawTurned,

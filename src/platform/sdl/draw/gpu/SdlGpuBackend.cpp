@@ -69,6 +69,13 @@ bool MakePictureReady(SdlPicture& picture)
     return true;
 }
 
+void FreePicture(SdlPicture& picture)
+{
+    if (picture.texture)
+        SDL_DestroyTexture(picture.texture);
+    picture.texture = nullptr;
+}
+
 void Clear()
 {
     SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
@@ -165,10 +172,13 @@ bool SetVsync(bool on)
 }  // namespace
 
 const SdlDrawBackend sdlGpuBackend = {
+    .name = "gpu",
     .open = Open,
     .close = Close,
     .makeBackBuffer = MakeBackBuffer,
+    .pictureDecoded = nullptr,
     .makePictureReady = MakePictureReady,
+    .freePicture = FreePicture,
     .clear = Clear,
     .drawImage = DrawImage,
     .drawTurned = DrawTurned,
