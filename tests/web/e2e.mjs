@@ -703,8 +703,8 @@ async function playEmbedded(driver, engine, server, notes) {
 // WebGL context is live: a trap in whatever loop ran (a PNG or Ogg
 // decoder, a sample conversion), about one page in a hundred here, one in
 // ten with an unoptimised build; never in Chromium or Firefox, never on the
-// CPU path, and not once with WebKit's baseline wasm compiler switched off
-// (JSC_useBBQJIT=false). The page must then tell the player it stopped;
+// CPU path, and not once in 72 pages with WebKit's baseline wasm compiler
+// switched off (JSC_useBBQJIT=false), against 20 in 159 with it on. The page must then tell the player it stopped;
 // the check says so and takes one fresh page. A second trap fails it.
 async function titleOnWebGl(driver, server, engineName) {
   const once = async () => {
