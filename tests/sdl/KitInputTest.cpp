@@ -359,7 +359,7 @@ TEST_F(KitInputTest, HotPluggedControllerHoldsKeys)
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     PumpMessages();
-    ASSERT_EQ(sdlKit.controllers.size(), 1u);
+    ASSERT_EQ(SdlKitControllerCount(), 1);
 
     struct ButtonCase {
         SDL_GameControllerButton button;
@@ -416,7 +416,7 @@ TEST_F(KitInputTest, HotPluggedControllerHoldsKeys)
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);
     PumpMessages();
-    EXPECT_EQ(sdlKit.controllers.size(), 0u);
+    EXPECT_EQ(SdlKitControllerCount(), 0);
     EXPECT_EQ(HeldCodes(), std::vector<int>{});
 }
 

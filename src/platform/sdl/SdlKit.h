@@ -21,3 +21,6 @@ std::string SdlKitRendererName();
 // at its logical size whatever the window's size, as ARGB8888 pixels row by
 // row. False while the kit is not started.
 bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height);
+
+// How many game controllers the kit has open.
+int SdlKitControllerCount();

@@ -37,15 +37,6 @@ struct SdlKitState {
     SDL_Window* window = nullptr;
     // The way of drawing, chosen when the window opens; null while closed.
     const SdlDrawBackend* draw = nullptr;
-    // GPU: SDL's renderer draws into the `back` texture.
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* back = nullptr;
-    // CPU: frames are composed in `backSurface`: straight in the window's
-    // own surface while that has the logical size, else in `ownBack`,
-    // scaled into the window when shown.
-    SDL_Surface* backSurface = nullptr;  // XRGB8888, logical size
-    SDL_Surface* ownBack = nullptr;
-    bool drawingInWindow = false;  // backSurface is the window's surface
     std::string rendererName;
     std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
     int logicalWidth = 1920, logicalHeight = 1080;
@@ -72,24 +63,6 @@ struct SdlKitState {
     std::vector<int> pictureOfHandle;  // handle -> index into pictures
     int blendMode = 0;
     int blendOpacity = 255;
-
-    // --- keys and controllers ---
-    // What each physical key holds since it went down: a key code, the
-    // pause key, or 0.
-    int held[SDL_NUM_SCANCODES] = {};
-    SDL_Scancode enterSwallowed = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter, hidden until released
-    bool muteHeldOnce = false;  // the mute key pressed while paused, held for one frame
-    // Keys from the page's touch controls (the browser), one bit per entry
-    // of KeyNames: held by a finger now, and pressed since the last flip
-    // began, so a tap quicker than a frame still reaches the game.
-    unsigned touchHeld = 0;
-    unsigned touchPressed = 0;
-    // What the page's controls show, since the page last asked: the keys
-    // the game saw held (bits as above), and whether a game began.
-    unsigned keysSeen = 0;
-    bool playBegan = false;
-    std::vector<SDL_GameController*> controllers;
-    bool controllersTried = false;  // the controller subsystem was started
 };
 
 extern SdlKitState sdlKit;
@@ -206,6 +179,11 @@ void SdlWaitForLaterFiles(const std::vector<std::string>& paths);
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);
 void SdlResetKeys();
+void SdlInputStart();  // InitKit: no key held, controllers looked for anew
+// Pressed while paused, the mute key reaches the game in the frame after
+// (on: at the pause's end; off: at the next PumpMessages).
+void SdlMuteHeldOnce(bool on);
+void SdlPlayBegan();  // for the page's controls: a game began
 // The page's touch controls: a game key (by its Key code) going down or
 // up, and the pause button, which does what P does. Both are queued as
 // events, so they come in order with the keyboard's and end a pause's wait.

@@ -157,8 +157,7 @@ int InitKit()
     sdlKit.reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
     sdlKit.focus = FocusState{};
     sdlKit.pause.on = false;
-    sdlKit.controllersTried = false;
-    SdlResetKeys();
+    SdlInputStart();
     if (!OpenWindowAndRenderer()) {
         CloseWindowAndRenderer();
         SdlEndPngDecoder();
@@ -211,7 +210,7 @@ int PumpMessages()
 {
     if (sdlKit.ended || !sdlKit.started)
         return -1;
-    sdlKit.muteHeldOnce = false;
+    SdlMuteHeldOnce(false);
     SdlPumpEvents();
     return sdlKit.quit ? -1 : 0;
 }

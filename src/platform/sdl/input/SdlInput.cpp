@@ -9,7 +9,9 @@
 #include <random>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlKit.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/input/SdlInputState.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ bool StickHolds(SDL_GameController* controller, int code)
 
 bool ControllerHolds(int code)
 {
-    for (SDL_GameController* controller : sdlKit.controllers) {
+    for (SDL_GameController* controller : sdlInput.controllers) {
         for (const ButtonBinding& b : ButtonBindings)
             if (b.code == code && SDL_GameControllerGetButton(controller, b.button))
                 return true;
@@ -184,17 +186,17 @@ void HandleTouch(const SDL_UserEvent& touch)
         return;
     const unsigned mask = 1u << bit;
     if (touch.data1 == nullptr) {
-        sdlKit.touchHeld &= ~mask;
+        sdlInput.touchHeld &= ~mask;
         return;
     }
-    if ((sdlKit.touchHeld & mask) == 0) {
+    if ((sdlInput.touchHeld & mask) == 0) {
         if (touch.code == Key::Esc)
             sdlKit.pause.leaveKey();
         else if (touch.code == Key::M)
             sdlKit.pause.muteKey();
     }
-    sdlKit.touchHeld |= mask;
-    sdlKit.touchPressed |= mask;
+    sdlInput.touchHeld |= mask;
+    sdlInput.touchPressed |= mask;
 }
 
 // Each physical key remembers what it went down as, and its release lets
@@ -207,13 +209,13 @@ void HandleKey(const SDL_KeyboardEvent& key)
         return;
     const bool down = key.type == SDL_KEYDOWN;
     if (!down) {
-        if (scancode == sdlKit.enterSwallowed)
-            sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
-        sdlKit.held[scancode] = 0;
+        if (scancode == sdlInput.enterSwallowed)
+            sdlInput.enterSwallowed = SDL_SCANCODE_UNKNOWN;
+        sdlInput.held[scancode] = 0;
         return;
     }
     // A repeat keeps what the press chose.
-    if (key.repeat && sdlKit.held[scancode] != 0)
+    if (key.repeat && sdlInput.held[scancode] != 0)
         return;
     const int command = KeyCommand(scancode, SdlKeyLetter(key));
     if (!key.repeat) {
@@ -231,21 +233,44 @@ void HandleKey(const SDL_KeyboardEvent& key)
             SdlToggleFullscreen();
         } else if (command == Key::Enter && (key.keysym.mod & KMOD_ALT)) {
             SdlToggleFullscreen();
-            sdlKit.enterSwallowed = scancode;
+            sdlInput.enterSwallowed = scancode;
             return;
         }
     }
-    sdlKit.held[scancode] = command;
+    sdlInput.held[scancode] = command;
 }
 
 }  // namespace
 
+SdlInputState sdlInput;
+
+int SdlKitControllerCount()
+{
+    return static_cast<int>(sdlInput.controllers.size());
+}
+
+void SdlInputStart()
+{
+    sdlInput.controllersTried = false;
+    SdlResetKeys();
+}
+
+void SdlMuteHeldOnce(bool on)
+{
+    sdlInput.muteHeldOnce = on;
+}
+
+void SdlPlayBegan()
+{
+    sdlInput.playBegan = true;
+}
+
 void SdlResetKeys()
 {
-    std::fill(std::begin(sdlKit.held), std::end(sdlKit.held), 0);
-    sdlKit.enterSwallowed = SDL_SCANCODE_UNKNOWN;
-    sdlKit.touchHeld = 0;
-    sdlKit.touchPressed = 0;
+    std::fill(std::begin(sdlInput.held), std::end(sdlInput.held), 0);
+    sdlInput.enterSwallowed = SDL_SCANCODE_UNKNOWN;
+    sdlInput.touchHeld = 0;
+    sdlInput.touchPressed = 0;
 }
 
 void SdlTouchKey(int code, bool down)
@@ -274,7 +299,7 @@ int SdlKeyBit(int code)
 // A touch key let go before this frame read it has now been seen once.
 void SdlInputFrameShown()
 {
-    sdlKit.touchPressed = 0;
+    sdlInput.touchPressed = 0;
 }
 
 // Held keys follow the key events the kit handles (SDL's own keyboard
@@ -293,7 +318,7 @@ void SdlHandleInputEvent(const SDL_Event& event)
         SdlOpenController(event.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED: {
-        auto& list = sdlKit.controllers;
+        auto& list = sdlInput.controllers;
         for (auto it = list.begin(); it != list.end(); ++it) {
             SDL_Joystick* joystick = SDL_GameControllerGetJoystick(*it);
             if (joystick && SDL_JoystickInstanceID(joystick) == event.cdevice.which) {
@@ -316,11 +341,11 @@ void SdlOpenController(int joystickIndex)
     if (!SDL_IsGameController(joystickIndex))
         return;
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(joystickIndex);
-    for (SDL_GameController* open : sdlKit.controllers)
+    for (SDL_GameController* open : sdlInput.controllers)
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id)
             return;
     if (SDL_GameController* controller = SDL_GameControllerOpen(joystickIndex))
-        sdlKit.controllers.push_back(controller);
+        sdlInput.controllers.push_back(controller);
 }
 
 // Looking for controllers (a scan through udev on Linux) takes a while, so
@@ -328,18 +353,18 @@ void SdlOpenController(int joystickIndex)
 // then arrive as if just plugged in.
 void SdlStartControllers()
 {
-    if (sdlKit.controllersTried)
+    if (sdlInput.controllersTried)
         return;
-    sdlKit.controllersTried = true;
+    sdlInput.controllersTried = true;
     // A machine without controller support still plays by keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlCloseControllers()
 {
-    for (SDL_GameController* controller : sdlKit.controllers)
+    for (SDL_GameController* controller : sdlInput.controllers)
         SDL_GameControllerClose(controller);
-    sdlKit.controllers.clear();
+    sdlInput.controllers.clear();
 }
 
 // --- the kit operations ---
@@ -348,10 +373,10 @@ namespace {
 
 bool KeyOrControllerHolds(int code)
 {
-    if (code == Key::M && sdlKit.muteHeldOnce)
+    if (code == Key::M && sdlInput.muteHeldOnce)
         return true;
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; scancode++)
-        if (sdlKit.held[scancode] == code && scancode != sdlKit.enterSwallowed)
+        if (sdlInput.held[scancode] == code && scancode != sdlInput.enterSwallowed)
             return true;
     return ControllerHolds(code);
 }
@@ -364,9 +389,10 @@ int IsKeyDown(int keyCode)
     if (bit < 0)
         return 0;
     const unsigned mask = 1u << bit;
-    const bool down = KeyOrControllerHolds(keyCode) || ((sdlKit.touchHeld | sdlKit.touchPressed) & mask) != 0;
+    const bool down = KeyOrControllerHolds(keyCode) ||
+                      ((sdlInput.touchHeld | sdlInput.touchPressed) & mask) != 0;
     if (down)
-        sdlKit.keysSeen |= mask;
+        sdlInput.keysSeen |= mask;
     return down ? 1 : 0;
 }
 

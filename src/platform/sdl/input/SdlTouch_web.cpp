@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/input/SdlInputState.h"
 #include "platform/sdl/sound/SdlSound.h"
 
 namespace {
@@ -40,11 +41,11 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_key_bit(int code)
 // call; whether the game is in play, paused by the player, and running.
 EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
 {
-    int state = static_cast<int>(sdlKit.keysSeen);
-    if (sdlKit.playBegan)
+    int state = static_cast<int>(sdlInput.keysSeen);
+    if (sdlInput.playBegan)
         state |= PlayBegan;
-    sdlKit.keysSeen = 0;
-    sdlKit.playBegan = false;
+    sdlInput.keysSeen = 0;
+    sdlInput.playBegan = false;
     if (sdlKit.pause.allowed)
         state |= InPlay;
     if (sdlKit.pause.on)

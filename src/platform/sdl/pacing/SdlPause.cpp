@@ -58,7 +58,7 @@ void SdlWaitWhilePaused()
     }
     SdlSoundPause(false);
     SdlRestartPacing();
-    sdlKit.muteHeldOnce = sdlKit.pause.takeMutePress();
+    SdlMuteHeldOnce(sdlKit.pause.takeMutePress());
 }
 
 // --- the kit operation ---
@@ -66,6 +66,6 @@ void SdlWaitWhilePaused()
 void SetPauseAllowed(bool allowed)
 {
     if (allowed && !sdlKit.pause.allowed)
-        sdlKit.playBegan = true;
+        SdlPlayBegan();
     sdlKit.pause.allow(allowed);
 }

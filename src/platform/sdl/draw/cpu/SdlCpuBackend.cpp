@@ -16,6 +16,8 @@
 #include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/core/SdlKitState.h"
 
+SdlCpuState sdlCpu;
+
 namespace {
 
 // Showing frames where the window has no surface: the back buffer copied
@@ -65,25 +67,25 @@ void Close()
         SDL_DestroyRenderer(shower);
     shown = nullptr;
     shower = nullptr;
-    SDL_FreeSurface(sdlKit.ownBack);
-    sdlKit.ownBack = nullptr;
-    sdlKit.backSurface = nullptr;
-    sdlKit.drawingInWindow = false;
+    SDL_FreeSurface(sdlCpu.ownBack);
+    sdlCpu.ownBack = nullptr;
+    sdlCpu.back = nullptr;
+    sdlCpu.drawingInWindow = false;
 }
 
 bool MakeBackBuffer()
 {
-    SDL_FreeSurface(sdlKit.ownBack);
-    sdlKit.ownBack = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight, 32,
+    SDL_FreeSurface(sdlCpu.ownBack);
+    sdlCpu.ownBack = SDL_CreateRGBSurfaceWithFormat(0, sdlKit.logicalWidth, sdlKit.logicalHeight, 32,
                                                     SDL_PIXELFORMAT_RGB888);
-    sdlKit.backSurface = sdlKit.ownBack;
-    sdlKit.drawingInWindow = false;
-    if (!sdlKit.ownBack) {
+    sdlCpu.back = sdlCpu.ownBack;
+    sdlCpu.drawingInWindow = false;
+    if (!sdlCpu.ownBack) {
         std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetSurfaceBlendMode(sdlKit.ownBack, SDL_BLENDMODE_NONE);
-    SDL_FillRect(sdlKit.ownBack, nullptr, 0);
+    SDL_SetSurfaceBlendMode(sdlCpu.ownBack, SDL_BLENDMODE_NONE);
+    SDL_FillRect(sdlCpu.ownBack, nullptr, 0);
     SdlCpuStartCover();
     if (shower) {
         if (shown)
@@ -138,11 +140,11 @@ void TargetBack() {}
 // The window is about to get a new surface: draw in our own from here.
 void LeaveWindowSurface()
 {
-    if (!sdlKit.drawingInWindow)
+    if (!sdlCpu.drawingInWindow)
         return;
-    SDL_BlitSurface(sdlKit.backSurface, nullptr, sdlKit.ownBack, nullptr);
-    sdlKit.backSurface = sdlKit.ownBack;
-    sdlKit.drawingInWindow = false;
+    SDL_BlitSurface(sdlCpu.back, nullptr, sdlCpu.ownBack, nullptr);
+    sdlCpu.back = sdlCpu.ownBack;
+    sdlCpu.drawingInWindow = false;
 }
 
 // The window's surface becomes the back buffer while it has the logical
@@ -152,11 +154,11 @@ void ChooseBackBuffer()
     SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
     const bool direct = shown && shown->w == sdlKit.logicalWidth && shown->h == sdlKit.logicalHeight &&
                         shown->format->format == SDL_PIXELFORMAT_RGB888;
-    SDL_Surface* target = direct ? shown : sdlKit.ownBack;
-    if (target != sdlKit.backSurface)
-        SDL_BlitSurface(sdlKit.backSurface, nullptr, target, nullptr);  // keep what was drawn
-    sdlKit.backSurface = target;
-    sdlKit.drawingInWindow = direct;
+    SDL_Surface* target = direct ? shown : sdlCpu.ownBack;
+    if (target != sdlCpu.back)
+        SDL_BlitSurface(sdlCpu.back, nullptr, target, nullptr);  // keep what was drawn
+    sdlCpu.back = target;
+    sdlCpu.drawingInWindow = direct;
 }
 
 // Black around the picture's box; the box itself is drawn over whole, so
@@ -229,7 +231,7 @@ void EnlargeNearest(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& bo
 // The back buffer through the renderer, letterboxed.
 void PresentThroughRenderer()
 {
-    const SDL_Surface* back = sdlKit.backSurface;
+    const SDL_Surface* back = sdlCpu.back;
     SDL_UpdateTexture(shown, nullptr, back->pixels, back->pitch);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(shower, &width, &height);
@@ -251,13 +253,13 @@ void Present()
     }
     // SDL refuses to show a surface it is about to replace (the window was
     // resized); its pixels live until the next SDL_GetWindowSurface.
-    if (sdlKit.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)
+    if (sdlCpu.drawingInWindow && SDL_UpdateWindowSurface(sdlKit.window) != 0)
         LeaveWindowSurface();
-    if (!sdlKit.drawingInWindow) {
+    if (!sdlCpu.drawingInWindow) {
         SDL_Surface* shown = SDL_GetWindowSurface(sdlKit.window);
         if (!shown)
             return;
-        SDL_Surface* back = sdlKit.backSurface;
+        SDL_Surface* back = sdlCpu.back;
         SDL_Rect box = SdlLetterbox(shown->w, shown->h);
         FillBars(shown, box);
         if (box.w == back->w && box.h == back->h) {
@@ -282,7 +284,7 @@ void Present()
 bool ReadBack(Uint32* argb)
 {
     SdlCpuFinishClear();
-    const SDL_Surface* back = sdlKit.backSurface;
+    const SDL_Surface* back = sdlCpu.back;
     return SDL_ConvertPixels(sdlKit.logicalWidth, sdlKit.logicalHeight, back->format->format, back->pixels,
                              back->pitch, SDL_PIXELFORMAT_ARGB8888, argb, sdlKit.logicalWidth * 4) == 0;
 }

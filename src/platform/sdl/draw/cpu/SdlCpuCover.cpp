@@ -24,7 +24,7 @@ std::vector<SdlPending> clearPendingNext;
 // cover the backdrop.
 void Fill(const SdlPending& pending, const SDL_Rect& part)
 {
-    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Surface* back = sdlCpu.back;
     SDL_Rect to = part;
     if (!pending.source) {
         SDL_FillRect(back, &to, 0);
@@ -87,7 +87,7 @@ void SdlCpuCover(SDL_Rect drawn, bool opaque)
 
 void SdlCpuNote(SDL_Surface* solid, int x, int y)
 {
-    const SDL_Rect screen{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h};
+    const SDL_Rect screen{0, 0, sdlCpu.back->w, sdlCpu.back->h};
     const SDL_Rect drawn{x, y, solid->w, solid->h};
     SDL_Rect part;
     if (!SDL_IntersectRect(&drawn, &screen, &part))
@@ -105,7 +105,7 @@ void SdlCpuStartCover()
 
 void SdlCpuClear()
 {
-    const SDL_Rect all{0, 0, sdlKit.backSurface->w, sdlKit.backSurface->h};
+    const SDL_Rect all{0, 0, sdlCpu.back->w, sdlCpu.back->h};
     clearPending.assign(1, SdlPending{all, nullptr, 0, 0});
 }
 

@@ -65,7 +65,7 @@ namespace {
 // A picture with transparent pixels, run by run, clipped to the buffer.
 void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
 {
-    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Surface* back = sdlCpu.back;
     const SDL_Surface* pixels = picture.pixels;
     const Uint32 fade = Widen(static_cast<Uint32>(opacity));
     const int left = std::max(0, -x), right = std::min(picture.width, back->w - x);
@@ -120,12 +120,12 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
     const bool covers = opacity == 255 && (picture.opaque || !transparent);
     SdlCpuCover(SDL_Rect{x, y, picture.width, picture.height}, covers);
     SDL_Rect to{x, y, 0, 0};
-    SDL_BlitSurface(source, nullptr, sdlKit.backSurface, &to);
+    SDL_BlitSurface(source, nullptr, sdlCpu.back, &to);
 }
 
 void SdlCpuFillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
 {
-    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Surface* back = sdlCpu.back;
     const SDL_Rect edges[4] = {
         {box.x, box.y, box.w, 1},
         {box.x, box.y + box.h - 1, box.w, box.h > 1 ? 1 : 0},

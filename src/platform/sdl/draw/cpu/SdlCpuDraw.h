@@ -1,6 +1,6 @@
 // The CPU way of drawing's own types and operations, for machines whose
 // only OpenGL is a software rasteriser: frames composed in an XRGB8888
-// back buffer (sdlKit.backSurface): pictures drawn run by run, what is
+// back buffer (sdlCpu.back): pictures drawn run by run, what is
 // cleared or covered but not yet written, turned and scaled pictures.
 #pragma once
 
@@ -44,6 +44,17 @@ struct SdlTurnedCopy {
     std::vector<Uint32> colours;
 };
 
+// The CPU way of drawing's frame: composed in `back` (XRGB8888, the
+// logical size), which is the window's own surface while that has the
+// logical size, else `ownBack`, scaled into the window when shown.
+struct SdlCpuState {
+    SDL_Surface* back = nullptr;
+    SDL_Surface* ownBack = nullptr;
+    bool drawingInWindow = false;  // back is the window's surface
+};
+
+extern SdlCpuState sdlCpu;
+
 // What the CPU way of drawing keeps of each picture.
 struct SdlCpuPicture {
     // Pictures with transparent pixels: each row's runs (row y has
@@ -62,7 +73,7 @@ struct SdlCpuPicture {
     SdlTurnedCopy turned;
 };
 
-// Drawing into sdlKit.backSurface. Opacity is 1..255.
+// Drawing into sdlCpu.back. Opacity is 1..255.
 void SdlCpuClear();
 void SdlCpuFinishClear();  // before the buffer is shown or read
 void SdlCpuFindRuns(SdlPicture& picture);

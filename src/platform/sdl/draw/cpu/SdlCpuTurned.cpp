@@ -98,7 +98,7 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
     const SDL_Surface* source = solid ? picture.pixels : Premultiplied(picture);
     if (!source)
         return;
-    SDL_Surface* back = sdlKit.backSurface;
+    SDL_Surface* back = sdlCpu.back;
     const int w = source->w, h = source->h;
     const double c = std::cos(angle), s = std::sin(angle);
 

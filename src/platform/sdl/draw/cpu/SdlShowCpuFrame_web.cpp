@@ -38,7 +38,7 @@ std::vector<Uint32> rgba;
 // swap places and alpha is set, a loop the compiler turns into SIMD.
 bool SdlShowCpuFrame()
 {
-    const SDL_Surface* back = sdlKit.backSurface;
+    const SDL_Surface* back = sdlCpu.back;
     const int width = back->w, height = back->h;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; y++) {

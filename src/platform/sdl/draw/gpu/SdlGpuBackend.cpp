@@ -12,14 +12,20 @@
 
 namespace {
 
+// SDL's renderer, drawing into `back` at the logical size.
+struct {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* back = nullptr;
+} gpu;
+
 bool Open(const std::string& gpuName)
 {
-    sdlKit.renderer = SDL_CreateRenderer(sdlKit.window, -1,
-                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdlKit.renderer)
+    gpu.renderer = SDL_CreateRenderer(sdlKit.window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!gpu.renderer)
         return false;
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdlKit.renderer, &info);
+    SDL_GetRendererInfo(gpu.renderer, &info);
     sdlKit.rendererName = info.name;
     if (!gpuName.empty() && sdlKit.rendererName.rfind("opengl", 0) == 0)
         sdlKit.rendererName += " (" + gpuName + ")";
@@ -28,36 +34,36 @@ bool Open(const std::string& gpuName)
 
 void Close()
 {
-    if (sdlKit.back)
-        SDL_DestroyTexture(sdlKit.back);
-    if (sdlKit.renderer)
-        SDL_DestroyRenderer(sdlKit.renderer);
-    sdlKit.back = nullptr;
-    sdlKit.renderer = nullptr;
+    if (gpu.back)
+        SDL_DestroyTexture(gpu.back);
+    if (gpu.renderer)
+        SDL_DestroyRenderer(gpu.renderer);
+    gpu.back = nullptr;
+    gpu.renderer = nullptr;
 }
 
 bool MakeBackBuffer()
 {
-    if (sdlKit.back)
-        SDL_DestroyTexture(sdlKit.back);
-    sdlKit.back = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    sdlKit.logicalWidth, sdlKit.logicalHeight);
-    if (!sdlKit.back) {
+    if (gpu.back)
+        SDL_DestroyTexture(gpu.back);
+    gpu.back = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 sdlKit.logicalWidth, sdlKit.logicalHeight);
+    if (!gpu.back) {
         std::fprintf(stderr, "lanewarden: no back buffer: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetTextureBlendMode(sdlKit.back, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(sdlKit.back, SDL_ScaleModeLinear);
-    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
-    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlKit.renderer);
+    SDL_SetTextureBlendMode(gpu.back, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(gpu.back, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(gpu.renderer, gpu.back);
+    SDL_SetRenderDrawColor(gpu.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gpu.renderer);
     return true;
 }
 
 bool MakePictureReady(SdlPicture& picture)
 {
     SDL_Surface* pixels = picture.pixels;
-    picture.texture = SDL_CreateTexture(sdlKit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    picture.texture = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                         pixels->w, pixels->h);
     if (!picture.texture)
         return false;
@@ -78,8 +84,8 @@ void FreePicture(SdlPicture& picture)
 
 void Clear()
 {
-    SDL_SetRenderDrawColor(sdlKit.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlKit.renderer);
+    SDL_SetRenderDrawColor(gpu.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gpu.renderer);
 }
 
 // Sets the texture up for one draw.
@@ -97,7 +103,7 @@ void DrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
 {
     PrepareTexture(picture, transparent, opacity);
     const SDL_Rect to{x, y, picture.width, picture.height};
-    SDL_RenderCopy(sdlKit.renderer, picture.texture, nullptr, &to);
+    SDL_RenderCopy(gpu.renderer, picture.texture, nullptr, &to);
 }
 
 void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
@@ -109,13 +115,13 @@ void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                        static_cast<float>(picture.width * s), static_cast<float>(picture.height * s)};
     const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdlKit.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi,
-                      &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(gpu.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void FillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
 {
-    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_Renderer* renderer = gpu.renderer;
     SDL_SetRenderDrawBlendMode(renderer, opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                            static_cast<Uint8>(rgb), static_cast<Uint8>(opacity));
@@ -127,12 +133,12 @@ void FillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
 
 void TargetBack()
 {
-    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
+    SDL_SetRenderTarget(gpu.renderer, gpu.back);
 }
 
 void Present()
 {
-    SDL_Renderer* renderer = sdlKit.renderer;
+    SDL_Renderer* renderer = gpu.renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -141,15 +147,15 @@ void Present()
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
-    SDL_RenderCopy(renderer, sdlKit.back, nullptr, &box);
+    SDL_RenderCopy(renderer, gpu.back, nullptr, &box);
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, sdlKit.back);
+    SDL_SetRenderTarget(renderer, gpu.back);
 }
 
 bool ReadBack(Uint32* argb)
 {
-    SDL_SetRenderTarget(sdlKit.renderer, sdlKit.back);
-    return SDL_RenderReadPixels(sdlKit.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
+    SDL_SetRenderTarget(gpu.renderer, gpu.back);
+    return SDL_RenderReadPixels(gpu.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb,
                                 sdlKit.logicalWidth * 4) == 0;
 }
 
@@ -157,7 +163,7 @@ bool ReadBack(Uint32* argb)
 // window instead of the back buffer.
 void Flush()
 {
-    SDL_RenderFlush(sdlKit.renderer);
+    SDL_RenderFlush(gpu.renderer);
 }
 
 // The renderer keeps drawing into the back texture; the window's new size
@@ -166,7 +172,7 @@ void WindowResized() {}
 
 bool SetVsync(bool on)
 {
-    return SDL_RenderSetVSync(sdlKit.renderer, on ? 1 : 0) == 0;
+    return SDL_RenderSetVSync(gpu.renderer, on ? 1 : 0) == 0;
 }
 
 }  // namespace
