@@ -91,10 +91,7 @@ TEST_F(KitDecodingTest, NoDecodingThreadOutlivesTheDecoding)
     const int before = threadCount();  // 0 where /proc/self/task is not
     const std::vector<ImageHandle> pictures = loadPictures(8);
     SdlKitSetPacing(false);
-    const auto allDecoded = [] {
-        return std::all_of(sdlKit.pictures.begin(), sdlKit.pictures.end(),
-                           [](const SdlPicture& picture) { return picture.pixels || picture.texture; });
-    };
+    const auto allDecoded = [] { return SdlKitAllPicturesDecoded(); };
     // The frame's one picture first, the rest while frames go on; however
     // long that takes on a busy machine, every picture is decoded in the
     // end and the threads end with the decoding.

@@ -49,12 +49,12 @@ using KitFrameTest = SdlKitTest;
 
 TEST_F(KitFrameTest, OpensAResizableWindowAtTheLogicalSize)
 {
-    ASSERT_NE(sdlKit.window, nullptr);
+    ASSERT_NE(SdlKitWindow(), nullptr);
     EXPECT_NE(SdlKitRendererName(), "");
-    EXPECT_TRUE(SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_RESIZABLE);
-    EXPECT_FALSE(SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(SdlKitWindow()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlKitWindow()) & SDL_WINDOW_FULLSCREEN);
     int width = 0, height = 0;
-    SDL_GetWindowSize(sdlKit.window, &width, &height);
+    SDL_GetWindowSize(SdlKitWindow(), &width, &height);
     // The desktop may be smaller than the field; the aspect stays.
     EXPECT_LE(width, 1920);
     EXPECT_NEAR(static_cast<double>(width) / height, 16.0 / 9.0, 0.01);
@@ -78,11 +78,11 @@ TEST_F(KitFrameTest, PacingOffLeavesThePacerAlone)
 {
     SdlKitSetPacing(false);
     Flips(5);
-    EXPECT_FALSE(sdlKit.pacer.scheduled);
+    EXPECT_FALSE(SdlKitPacingNow().scheduled);
     SdlKitSetPacing(true);
     Flips(3);
-    EXPECT_TRUE(sdlKit.pacer.scheduled);
-    EXPECT_EQ(sdlKit.pacer.deadlineFrames, 2);
+    EXPECT_TRUE(SdlKitPacingNow().scheduled);
+    EXPECT_EQ(SdlKitPacingNow().deadlineFrames, 2);
 }
 
 // Focus: the game waits in the flip while the player is away, but only
@@ -107,7 +107,7 @@ TEST_P(KitFocusTest, FlipWaitsOnlyWhileFocusIsAway)
 {
     const FocusCase& c = GetParam();
     PumpMessages();
-    sdlKit.focus = FocusState{};  // whatever the X server did
+    SdlKitForgetFocus();  // whatever the X server did
     for (SDL_WindowEventID id : c.before)
         PushWindowEvent(id);
     PumpMessages();
@@ -254,7 +254,7 @@ TEST_P(KitPauseTest, FlipHoldsWhilePausedAndShowsThePanel)
 {
     const PauseCase& c = GetParam();
     PumpMessages();
-    sdlKit.focus = FocusState{};  // whatever the X server did
+    SdlKitForgetFocus();  // whatever the X server did
     SetPauseAllowed(c.inPlay);
     ClearScreen();
     FillBox(0, 0, 1920, 1080, MakeColor(255, 255, 255), true);
@@ -271,7 +271,7 @@ TEST_P(KitPauseTest, FlipHoldsWhilePausedAndShowsThePanel)
     else
         EXPECT_LT(took, 4.0);
     if (!c.closes) {
-        EXPECT_FALSE(sdlKit.pause.on);
+        EXPECT_FALSE(SdlKitPaused());
     }
     EXPECT_EQ(IsKeyDown(Key::Esc) != 0, c.escHeld);
     EXPECT_EQ(IsKeyDown(Key::M) != 0, c.muteHeld);
@@ -324,7 +324,7 @@ TEST_F(KitFrameTest, AfterEndKitNothingIsShownAndTheLoopEnds)
     const ImageHandle picture = LoadImage(
         writePng("p.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; }).c_str());
     EndKit();
-    EXPECT_EQ(sdlKit.window, nullptr);
+    EXPECT_EQ(SdlKitWindow(), nullptr);
     EXPECT_NE(PumpMessages(), 0);
     EXPECT_NE(PumpMessages(), 0);
     // Flips return at once; drawing and keys are harmless.

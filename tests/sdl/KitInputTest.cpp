@@ -31,7 +31,7 @@ std::vector<int> HeldCodes()
 
 bool Fullscreen()
 {
-    return (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return (SDL_GetWindowFlags(SdlKitWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 using KitInputTest = SdlKitTest;
@@ -119,21 +119,21 @@ const LayoutCase LayoutCases[] = {
 TEST_F(KitInputTest, LetterKeysGoByThePrintedLetterThenByPlace)
 {
     PumpMessages();
-    sdlKit.focus = FocusState{};
+    SdlKitForgetFocus();
     for (const LayoutCase& c : LayoutCases) {
         SCOPED_TRACE(std::string(c.layout) + " place " + SDL_GetScancodeName(c.place) + " printed " +
                      std::to_string(c.printed));
-        sdlKit.pause.allow(true);
+        SetPauseAllowed(true);
         PushLetterKey(c.place, c.printed, true);
         PumpMessages();
         const bool isKey = c.command != 0 && c.command != Pause;
         EXPECT_EQ(HeldCodes(), isKey ? std::vector<int>{c.command} : std::vector<int>{});
-        EXPECT_EQ(sdlKit.pause.on, c.command == Pause);
+        EXPECT_EQ(SdlKitPaused(), c.command == Pause);
         // The release lets go, whatever the key gives by then.
         PushLetterKey(c.place, SDLK_UNKNOWN, false);
         PumpMessages();
         EXPECT_EQ(HeldCodes(), std::vector<int>{});
-        sdlKit.pause.allow(false);
+        SetPauseAllowed(false);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(KitInputTest, LetterKeysGoByThePrintedLetterThenByPlace)
 TEST_F(KitInputTest, NoLetterSticksWhenWhatTheKeyGivesChanges)
 {
     PumpMessages();
-    sdlKit.focus = FocusState{};
+    SdlKitForgetFocus();
     struct Change {
         SDL_Scancode place;
         SDL_Keycode pressed, repeated, released;
@@ -278,7 +278,7 @@ TEST_F(KitInputTest, FullscreenAndBackKeepsTheLogicalBuffer)
 TEST_F(KitInputTest, TouchHoldsEachGameKeyUntilAFrameHasReadIt)
 {
     PumpMessages();
-    sdlKit.focus = FocusState{};  // whatever the X server did
+    SdlKitForgetFocus();  // whatever the X server did
     for (const KeyCase& k : GameKeys) {
         SCOPED_TRACE(k.code);
         SdlTouchKey(k.code, true);
@@ -306,7 +306,7 @@ TEST_F(KitInputTest, TouchHoldsEachGameKeyUntilAFrameHasReadIt)
 
 TEST_F(KitInputTest, TouchAndKeyboardHoldAKeyTogether)
 {
-    sdlKit.focus = FocusState{};
+    SdlKitForgetFocus();
     PushKey(SDL_SCANCODE_LEFT, true);
     SdlTouchKey(Key::Left, true);
     PumpMessages();

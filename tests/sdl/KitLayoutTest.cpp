@@ -99,7 +99,7 @@ protected:
                 << program << " is missing: scripts/install-deps.sh --tests";
         SdlKitTest::SetUp();
         PumpMessages();
-        sdlKit.focus = FocusState{};  // whatever the X server did
+        SdlKitForgetFocus();  // whatever the X server did
         // On the bare server keys go where the pointer is.
         run("xdotool", {"mousemove", "960", "540"});
     }
@@ -147,8 +147,8 @@ protected:
     // Waits until the keys held are `codes` (and the pause is `paused`).
     void expectHeld(const std::vector<int>& codes, bool paused = false)
     {
-        EXPECT_TRUE(pumpUntil([&] { return HeldCodes() == codes && sdlKit.pause.on == paused; }))
-            << "held " << ::testing::PrintToString(HeldCodes()) << ", paused " << sdlKit.pause.on;
+        EXPECT_TRUE(pumpUntil([&] { return HeldCodes() == codes && SdlKitPaused() == paused; }))
+            << "held " << ::testing::PrintToString(HeldCodes()) << ", paused " << SdlKitPaused();
     }
 
     void down(const std::string& keysym) { run("xdotool", {"keydown", keysym}); }
@@ -165,7 +165,7 @@ TEST_P(KitLayoutKeysTest, LetterKeysGoByWhatIsPrintedOnThem)
     setLayout(layout.name, layout.place, layout.printed);
     for (const Press& p : layout.presses) {
         SCOPED_TRACE(std::string(layout.name) + " " + p.keysym);
-        sdlKit.pause.allow(true);
+        SetPauseAllowed(true);
         down(p.keysym);
         if (p.command == 0) {
             // Nothing to wait for: a key pressed after it shows the first
@@ -179,7 +179,7 @@ TEST_P(KitLayoutKeysTest, LetterKeysGoByWhatIsPrintedOnThem)
             expectHeld({p.command});
         }
         up(p.keysym);
-        sdlKit.pause.allow(false);
+        SetPauseAllowed(false);
         expectHeld({});
     }
 }

@@ -64,7 +64,7 @@ TEST_F(KitPictureTest, EveryLoadIsADistinctHandleAndOneFileIsDecodedOnce)
     std::set<ImageHandle> handles{halves, cutout};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const size_t decodedBefore = sdlKit.pictures.size();
+        const int decodedBefore = SdlKitPictureFileCount();
         ::testing::internal::CaptureStderr();
         const ImageHandle first = LoadImage(c.path.c_str());
         const ImageHandle second = LoadImage(c.path.c_str());
@@ -72,7 +72,7 @@ TEST_F(KitPictureTest, EveryLoadIsADistinctHandleAndOneFileIsDecodedOnce)
 
         EXPECT_TRUE(handles.insert(first).second);
         EXPECT_TRUE(handles.insert(second).second);
-        EXPECT_EQ(sdlKit.pictures.size(), decodedBefore + 1);
+        EXPECT_EQ(SdlKitPictureFileCount(), decodedBefore + 1);
         for (ImageHandle h : {first, second}) {
             int w = -1, h2 = -1;
             GetImageSize(h, &w, &h2);
@@ -501,11 +501,11 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
 {
     // The player drags the window to 800 x 600; an X server takes a moment,
     // longer on a busy machine.
-    SDL_SetWindowSize(sdlKit.window, 800, 600);
+    SDL_SetWindowSize(SdlKitWindow(), 800, 600);
     int w = 0, h = 0;
     for (const Uint64 end = SDL_GetTicks64() + 20000; SDL_GetTicks64() < end; SDL_Delay(10)) {
         PumpMessages();
-        SDL_GetWindowSize(sdlKit.window, &w, &h);
+        SDL_GetWindowSize(SdlKitWindow(), &w, &h);
         if (w == 800 && h == 600)
             break;
     }
@@ -522,8 +522,8 @@ TEST_F(KitPictureTest, ResizedWindowShowsTheBufferLetterboxed)
     // What the window shows, where it can be read back.
     int width = 0, height = 0;
     std::vector<uint32_t> shown;
-    if (sdlKit.draw == &sdlCpuBackend) {
-        const SDL_Surface* surface = SDL_GetWindowSurface(sdlKit.window);
+    if (SdlKitRendererName().rfind("software", 0) == 0) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(SdlKitWindow());
         ASSERT_NE(surface, nullptr);
         width = surface->w;
         height = surface->h;

@@ -13,7 +13,6 @@
 #include "platform/sdl/pacing/FramePacer.h"
 #include "platform/sdl/pacing/PlayerPause.h"
 #include "platform/sdl/draw/cpu/SdlCpuDraw.h"
-#include "platform/sdl/pacing/TickPacer.h"
 
 struct SdlDrawBackend;
 
@@ -48,21 +47,12 @@ struct SdlKitState {
     bool reportFirstFrame = false;
 
     // --- pacing and pauses ---
-    bool pacing = true;
-    bool vsync = false;  // the renderer waits for a 60 Hz display
-    FramePacer pacer;
-    TickPacer ticks;  // the browser: game frames at the display's ticks
     FocusState focus;
     PlayerPause pause;
     int pausePanel = -1;   // the pause panel's picture, loaded at the first pause
     bool repaint = false;  // the window needs its frame shown again
 
     // --- pictures and drawing ---
-    std::vector<SdlPicture> pictures;
-    std::unordered_map<std::string, int> pictureByPath;
-    std::vector<int> pictureOfHandle;  // handle -> index into pictures
-    int blendMode = 0;
-    int blendOpacity = 255;
 };
 
 extern SdlKitState sdlKit;
@@ -102,17 +92,19 @@ void SdlScreenEvent(const SDL_Event& event);
 
 // Pacing and the pauses.
 void SdlChooseVsync();
-void SdlRestartPacing();    // after a pause or a change of display
-bool SdlPaused();           // by the player, or while the window is away
-void SdlWaitWhilePaused();  // the end of every flip
+void SdlRestartPacing();                    // after a pause or a change of display
+void SdlSetFrameRate(int framesPerSecond);  // the game's, from SetScreenMode
+bool SdlPaused();                           // by the player, or while the window is away
+void SdlWaitWhilePaused();                  // the end of every flip
 
 // The window's messages.
 void SdlHandleEvent(const SDL_Event& event);
 void SdlPumpEvents();
 
 // Pictures: made ready once the kit's way of drawing is known, dropped
-// when the kit ends.
+// when the kit ends. The blend the game set, for the pause to keep.
 void SdlMakePicturesReady();
+void SdlCurrentBlend(int* mode, int* opacity);
 void SdlFreePictures();
 // Draws held back for pictures still being decoded: made before the frame
 // is shown or read, dropped when it is cleared.

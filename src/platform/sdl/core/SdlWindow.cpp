@@ -190,7 +190,7 @@ int SetScreenMode(int width, int height, int, int refreshRate)
 {
     if (width <= 0 || height <= 0)
         return -1;
-    sdlKit.pacer.frameRate = refreshRate > 0 ? refreshRate : 60;
+    SdlSetFrameRate(refreshRate > 0 ? refreshRate : 60);
     bool resized = width != sdlKit.logicalWidth || height != sdlKit.logicalHeight;
     sdlKit.logicalWidth = width;
     sdlKit.logicalHeight = height;
@@ -270,6 +270,16 @@ void EndKit()
 }
 
 // --- extras for tools and tests ---
+
+SDL_Window* SdlKitWindow()
+{
+    return sdlKit.window;
+}
+
+void SdlKitForgetFocus()
+{
+    sdlKit.focus = FocusState{};
+}
 
 std::string SdlKitRendererName()
 {

@@ -9,32 +9,45 @@
 #include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pacing/SdlPacingState.h"
+
+SdlPacingState sdlPacing;
 
 // Vsync paces only when the display runs at the game's rate; any other
 // display, and drawing on the CPU, is paced by deadlines.
 void SdlChooseVsync()
 {
     bool want = false;
-    if (sdlKit.pacing) {
+    if (sdlPacing.on) {
         SDL_DisplayMode mode;
         int display = SDL_GetWindowDisplayIndex(sdlKit.window);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
-            want = std::abs(mode.refresh_rate - sdlKit.pacer.frameRate) <= 1;
+            want = std::abs(mode.refresh_rate - sdlPacing.pacer.frameRate) <= 1;
     }
-    sdlKit.vsync = sdlKit.draw->setVsync(want) && want;
+    sdlPacing.vsync = sdlKit.draw->setVsync(want) && want;
     SdlRestartPacing();
 }
 
 void SdlRestartPacing()
 {
-    sdlKit.pacer.restart();
-    sdlKit.ticks.frameRate = sdlKit.pacer.frameRate;
-    sdlKit.ticks.restart();
+    sdlPacing.pacer.restart();
+    sdlPacing.ticks.frameRate = sdlPacing.pacer.frameRate;
+    sdlPacing.ticks.restart();
+}
+
+void SdlSetFrameRate(int framesPerSecond)
+{
+    sdlPacing.pacer.frameRate = framesPerSecond;
+}
+
+SdlKitPacing SdlKitPacingNow()
+{
+    return {sdlPacing.pacer.scheduled, sdlPacing.pacer.deadlineFrames};
 }
 
 void SdlKitSetPacing(bool on)
 {
-    sdlKit.pacing = on;
+    sdlPacing.on = on;
     if (sdlKit.started)
         SdlChooseVsync();
 }

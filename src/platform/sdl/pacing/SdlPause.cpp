@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlKit.h"
 #include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/core/SdlKitState.h"
 #include "platform/sdl/sound/SdlSound.h"
@@ -19,7 +20,8 @@ void ShowPanel()
 {
     if (sdlKit.pausePanel < 0)
         sdlKit.pausePanel = LoadImage(PanelFile);
-    const int mode = sdlKit.blendMode, opacity = sdlKit.blendOpacity;
+    int mode = 0, opacity = 0;
+    SdlCurrentBlend(&mode, &opacity);
     SetBlend(BlendNone, 0);
     DrawImage(0, 0, sdlKit.pausePanel, true);
     SetBlend(mode, opacity);
@@ -62,6 +64,11 @@ void SdlWaitWhilePaused()
 }
 
 // --- the kit operation ---
+
+bool SdlKitPaused()
+{
+    return sdlKit.pause.on;
+}
 
 void SetPauseAllowed(bool allowed)
 {

@@ -5,20 +5,21 @@
 #include <thread>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pacing/SdlPacingState.h"
 #include "platform/sdl/draw/SdlDrawBackend.h"
 
 void SdlWaitForNextFrame()
 {
-    if (!sdlKit.pacing)
+    if (!sdlPacing.on)
         return;
     const auto now = FramePacer::Clock::now();
-    if (sdlKit.vsync) {
-        if (sdlKit.pacer.vsyncHolds(now))
+    if (sdlPacing.vsync) {
+        if (sdlPacing.pacer.vsyncHolds(now))
             return;
         sdlKit.draw->setVsync(false);
-        sdlKit.vsync = false;
+        sdlPacing.vsync = false;
     }
-    std::this_thread::sleep_until(sdlKit.pacer.nextDeadline(now));
+    std::this_thread::sleep_until(sdlPacing.pacer.nextDeadline(now));
 }
 
 bool SdlWaitEvent(SDL_Event* event, int ms)

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pacing/SdlPacingState.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void SdlWaitForNextFrame()
     const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
     ReportFrame(workMs, firstFrame ? sdlKit.rendererName.c_str() : nullptr, sdlKit.drawingTimes.c_str());
     firstFrame = false;
-    if (framesDueNow > 0 && sdlKit.pacing) {
+    if (framesDueNow > 0 && sdlPacing.on) {
         framesDueNow--;
     } else {
         for (;;) {
@@ -102,7 +103,7 @@ void SdlWaitForNextFrame()
                     break;
                 continue;
             }
-            const int frames = sdlKit.pacing ? sdlKit.ticks.framesAt(TickTime(tick)) : 1;
+            const int frames = sdlPacing.on ? sdlPacing.ticks.framesAt(TickTime(tick)) : 1;
             if (frames > 0) {
                 framesDueNow = frames - 1;
                 break;

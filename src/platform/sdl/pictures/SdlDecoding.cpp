@@ -16,6 +16,7 @@
 
 #include "platform/picture/PictureFile.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pictures/SdlPicturesState.h"
 #include "platform/sdl/draw/SdlDrawBackend.h"
 
 namespace {
@@ -169,7 +170,7 @@ struct Decoder {
                 continue;
             }
             Job& j = **job;
-            SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(j.picture)];
+            SdlPicture& picture = sdlPictures.pictures[static_cast<size_t>(j.picture)];
             if (j.decoded.pixels) {
                 picture.pixels = j.decoded.pixels;
                 picture.opaque = j.decoded.opaque;

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "platform/Kit.h"
+#include "platform/sdl/SdlKit.h"
 #include "platform/picture/PictureFile.h"
 #include "platform/sdl/core/SdlDataFolder.h"
 #include "platform/sdl/pictures/SdlDecoding.h"
 #include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pictures/SdlPicturesState.h"
+
+SdlPicturesState sdlPictures;
 
 namespace {
 
@@ -72,9 +76,9 @@ SdlPicture Open(const std::string& path, std::string* file, std::vector<unsigned
 // The index of a handle's picture, or -1.
 int PictureOf(ImageHandle image)
 {
-    if (!sdlKit.started || image < 0 || static_cast<size_t>(image) >= sdlKit.pictureOfHandle.size())
+    if (!sdlKit.started || image < 0 || static_cast<size_t>(image) >= sdlPictures.pictureOfHandle.size())
         return -1;
-    return sdlKit.pictureOfHandle[static_cast<size_t>(image)];
+    return sdlPictures.pictureOfHandle[static_cast<size_t>(image)];
 }
 
 // The opacity that SetBlend asks for the draws that follow.
@@ -86,7 +90,7 @@ const SdlDrawBackend* DecodedFor()
 
 int Opacity()
 {
-    return sdlKit.blendMode == BlendAlpha ? sdlKit.blendOpacity : 255;
+    return sdlPictures.blendMode == BlendAlpha ? sdlPictures.blendOpacity : 255;
 }
 
 // One draw of the kit operations, as asked.
@@ -107,7 +111,7 @@ void DrawNow(const Draw& draw)
                              draw.color & 0xFFFFFF, draw.opacity, draw.transparent);
         return;
     }
-    SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(draw.picture)];
+    SdlPicture& picture = sdlPictures.pictures[static_cast<size_t>(draw.picture)];
     if (!MakeReady(picture))
         return;
     if (draw.kind == Draw::Image)
@@ -136,7 +140,7 @@ void TakeArrivals()
         return;
     laterFilesSeen = SdlLaterFilesChanged();
     for (auto next = toCome.begin(); next != toCome.end();) {
-        SdlPicture& picture = sdlKit.pictures[static_cast<size_t>(*next)];
+        SdlPicture& picture = sdlPictures.pictures[static_cast<size_t>(*next)];
         const SdlFileState state = SdlLaterFile(picture.path);
         if (state == SdlFileState::ToCome) {
             ++next;
@@ -193,7 +197,7 @@ void SdlDrawHeld()
     std::vector<std::string> waitFor;
     for (int picture : needed)
         if (Coming(picture))
-            waitFor.push_back(sdlKit.pictures[static_cast<size_t>(picture)].path);
+            waitFor.push_back(sdlPictures.pictures[static_cast<size_t>(picture)].path);
     if (!waitFor.empty()) {
         SdlWaitForLaterFiles(waitFor);
         TakeArrivals();
@@ -217,8 +221,25 @@ void SdlDropHeld()
 
 void SdlMakePicturesReady()
 {
-    for (SdlPicture& picture : sdlKit.pictures)
+    for (SdlPicture& picture : sdlPictures.pictures)
         MakeReady(picture);
+}
+
+void SdlCurrentBlend(int* mode, int* opacity)
+{
+    *mode = sdlPictures.blendMode;
+    *opacity = sdlPictures.blendOpacity;
+}
+
+int SdlKitPictureFileCount()
+{
+    return static_cast<int>(sdlPictures.pictures.size());
+}
+
+bool SdlKitAllPicturesDecoded()
+{
+    return std::all_of(sdlPictures.pictures.begin(), sdlPictures.pictures.end(),
+                       [](const SdlPicture& picture) { return picture.pixels || picture.texture; });
 }
 
 void SdlFreePictures()
@@ -227,14 +248,14 @@ void SdlFreePictures()
     toCome.clear();
     laterFilesSeen = 0;
     SdlDecodeStop();
-    for (SdlPicture& picture : sdlKit.pictures) {
+    for (SdlPicture& picture : sdlPictures.pictures) {
         if (sdlKit.draw)
             sdlKit.draw->freePicture(picture);
         SDL_FreeSurface(picture.pixels);
     }
-    sdlKit.pictures.clear();
-    sdlKit.pictureByPath.clear();
-    sdlKit.pictureOfHandle.clear();
+    sdlPictures.pictures.clear();
+    sdlPictures.pictureByPath.clear();
+    sdlPictures.pictureOfHandle.clear();
     sdlKit.pausePanel = -1;
 }
 
@@ -243,40 +264,40 @@ void SdlFreePictures()
 ImageHandle LoadImage(const char* path)
 {
     const std::string given = path ? path : "";
-    auto found = sdlKit.pictureByPath.find(given);
+    auto found = sdlPictures.pictureByPath.find(given);
     int index;
-    if (found != sdlKit.pictureByPath.end()) {
+    if (found != sdlPictures.pictureByPath.end()) {
         index = found->second;
     } else {
         // A file that cannot be read or checked still makes a picture: it
         // draws nothing and measures 0 x 0. One that passes has its size
         // now and its pixels once decoded (the CPU's runs found then too).
         // One still to come has the size the build's index gives.
-        index = static_cast<int>(sdlKit.pictures.size());
+        index = static_cast<int>(sdlPictures.pictures.size());
         SdlPicture coming;
         if (SdlLaterFile(given, &coming.width, &coming.height) == SdlFileState::ToCome) {
             coming.path = given;
-            sdlKit.pictures.push_back(std::move(coming));
+            sdlPictures.pictures.push_back(std::move(coming));
             toCome.push_back(index);
         } else {
             std::string file;
             std::vector<unsigned char> bytes;
-            sdlKit.pictures.push_back(Open(given, &file, &bytes));
+            sdlPictures.pictures.push_back(Open(given, &file, &bytes));
             if (!bytes.empty())
                 SdlDecodeLater(index, file, std::move(bytes), DecodedFor());
         }
-        sdlKit.pictureByPath.emplace(given, index);
+        sdlPictures.pictureByPath.emplace(given, index);
     }
-    sdlKit.pictureOfHandle.push_back(index);
-    return static_cast<ImageHandle>(sdlKit.pictureOfHandle.size() - 1);
+    sdlPictures.pictureOfHandle.push_back(index);
+    return static_cast<ImageHandle>(sdlPictures.pictureOfHandle.size() - 1);
 }
 
 void GetImageSize(ImageHandle image, int* width, int* height)
 {
     int w = 0, h = 0;
-    if (image >= 0 && static_cast<size_t>(image) < sdlKit.pictureOfHandle.size()) {
-        const SdlPicture& picture =
-            sdlKit.pictures[static_cast<size_t>(sdlKit.pictureOfHandle[static_cast<size_t>(image)])];
+    if (image >= 0 && static_cast<size_t>(image) < sdlPictures.pictureOfHandle.size()) {
+        const SdlPicture& picture = sdlPictures.pictures[static_cast<size_t>(
+            sdlPictures.pictureOfHandle[static_cast<size_t>(image)])];
         w = picture.width;
         h = picture.height;
     }
@@ -315,8 +336,8 @@ void DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, 
 
 void SetBlend(int mode, int param)
 {
-    sdlKit.blendMode = mode;
-    sdlKit.blendOpacity = param < 0 ? 0 : param > 255 ? 255 : param;
+    sdlPictures.blendMode = mode;
+    sdlPictures.blendOpacity = param < 0 ? 0 : param > 255 ? 255 : param;
 }
 
 void FillBox(int x1, int y1, int x2, int y2, KitColor color, bool filled)

@@ -1,0 +1,19 @@
+// The picture files' own state: every decoded file, and the handles the
+// game holds.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/core/SdlKitState.h"
+
+struct SdlPicturesState {
+    std::vector<SdlPicture> pictures;
+    std::unordered_map<std::string, int> pictureByPath;
+    std::vector<int> pictureOfHandle;  // handle -> index into pictures
+    int blendMode = 0;
+    int blendOpacity = 255;
+};
+
+extern SdlPicturesState sdlPictures;
