@@ -3,7 +3,7 @@
 # LANEWARDEN need (through scripts/install-packages.sh, which installs only
 # those that are missing).
 # Then builds, once, the SDL2_mixer the game links in, from Debian's source
-# of libsdl2-mixer-dev (scripts/build-sdl2-mixer.sh; dpkg-dev unpacks it).
+# of libsdl2-mixer-dev (scripts/deps/sdl2-mixer.sh; dpkg-dev unpacks it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,7 @@ for option in "$@"; do
       # zopflipng, which packs the pictures the page fetches smaller.
       packages+=(emscripten python3 dpkg-dev zopfli) ;;
     --deb)
-      # The Debian package (scripts/build-deb.sh): dpkg-shlibdeps and
+      # The Debian package (scripts/build/deb.sh): dpkg-shlibdeps and
       # dpkg-buildflags, and lintian for its check (tests/release/check_deb.sh).
       packages+=(dpkg-dev lintian) ;;
     --web-tests)
@@ -45,4 +45,4 @@ for option in "$@"; do
 done
 
 scripts/install-packages.sh "${packages[@]}"
-scripts/build-sdl2-mixer.sh > /dev/null
+scripts/deps/sdl2-mixer.sh > /dev/null

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows game and its packages (scripts/build-windows.sh) and runs
+# Builds the Windows game and its packages (scripts/build/windows.sh) and runs
 # every Windows test under Wine on a virtual X display: the logic tests, the
 # soak, the SDL kit tests, the replay tool against the native one, and the
 # zip and the installer played for real.
@@ -7,7 +7,7 @@
 #   scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-windows.sh
+scripts/build/windows.sh
 
 # Wine, a virtual X server, keys and keyboard layouts, screenshots and
 # unzip for the tests, and the locales' sources, for Wine in Japanese.
@@ -30,7 +30,7 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 
 # In a home of its own too: Wine and Mesa keep files there.
-exec scripts/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
+exec scripts/test/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
   set -euo pipefail
   # Wine starts its background services with the first program; they keep
   # the output they were given, so they get none, or ctest would wait on

@@ -6,7 +6,7 @@
 # seventy libraries at every start (FluidSynth, GLib, JACK, PulseAudio,
 # libsndfile...) for formats the game never plays.
 #
-#   scripts/build-sdl2-mixer.sh
+#   scripts/deps/sdl2-mixer.sh
 #
 # Prints the prefix it installed into, in a folder outside the clone that
 # later builds reuse, keyed by the version, the recipe and the compiler:
@@ -14,7 +14,7 @@
 # The CMake configure step runs it; scripts/install-deps.sh too, so any
 # download happens there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 repo=$PWD
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 recipe=$repo/cmake/web/deps/SDL2_mixer
@@ -24,7 +24,7 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev 2>/dev/null) ||
   echo "$0: libsdl2-mixer-dev is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 }
-key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/build-sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
+key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/deps/sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
 prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"
@@ -37,7 +37,7 @@ exec 9> "$deps/SDL2_mixer.lock"
 flock 9
 if [[ ! -f $prefix/.built ]]; then
   echo "SDL2_mixer $version: building (WAV and stb_vorbis, static) into $prefix" >&2
-  source=$(scripts/get-debian-source.sh libsdl2-mixer-dev "$deps/src")
+  source=$(scripts/deps/debian-source.sh libsdl2-mixer-dev "$deps/src")
   work=$deps/build/SDL2_mixer
   rm -rf "$work" "$prefix"
   mkdir -p "$deps/build"

@@ -5,13 +5,13 @@
 # starts rather than linked. Debian's own libSDL2 links them all, so it
 # would only start on a system that has every one of them.
 #
-#   scripts/build-portable-sdl2.sh
+#   scripts/deps/portable-sdl2.sh
 #
 # Prints the prefix it installed into, in a folder outside the clone that
 # later builds reuse, keyed by the version, the recipe and the compiler:
 #   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/native/SDL2-portable-<version>-<key>
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 compiler=${CC:-cc}
 
@@ -49,7 +49,7 @@ exec 9> "$deps/SDL2-portable.lock"
 flock 9
 if [[ ! -f $prefix/.built ]]; then
   echo "SDL2 $version: building (every backend opened at run time) into $prefix" >&2
-  source=$(scripts/get-debian-source.sh libsdl2-dev "$deps/src")
+  source=$(scripts/deps/debian-source.sh libsdl2-dev "$deps/src")
   work=$deps/build/SDL2-portable
   rm -rf "$work" "$prefix"
   mkdir -p "$deps/build"
