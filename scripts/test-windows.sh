@@ -14,7 +14,8 @@ scripts/build/windows.sh
 scripts/install-packages.sh wine wine64 xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick unzip python3 locales
 
 # The native replay tool, for the check that the Windows build plays the
-# same games frame by frame.
+# same games frame by frame (the native build's tools and SDL2_mixer first).
+scripts/install-deps.sh
 cmake -S . -B build-windows/native-replay -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF > /dev/null
 cmake --build build-windows/native-replay -j2 --target lanewarden-replay
 cmake build-windows -DLANEWARDEN_NATIVE_REPLAY="$PWD/build-windows/native-replay/lanewarden-replay" > /dev/null

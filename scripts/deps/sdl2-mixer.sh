@@ -6,14 +6,16 @@
 # seventy libraries at every start (FluidSynth, GLib, JACK, PulseAudio,
 # libsndfile...) for formats the game never plays.
 #
-#   scripts/deps/sdl2-mixer.sh
+#   scripts/deps/sdl2-mixer.sh [--find]
 #
 # Prints the prefix it installed into, in a folder outside the clone that
 # later builds reuse, keyed by the version, the recipe and the compiler:
 #   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/native/SDL2_mixer-<version>-<key>
-# The CMake configure step runs it; scripts/install-deps.sh too, so any
-# download happens there.
+# scripts/install-deps.sh builds it. --find builds nothing: it prints the
+# prefix of that build, or fails when there is none; configuring the
+# project looks it up so.
 set -euo pipefail
+[[ $# -eq 0 || $* == --find ]] || { echo "usage: $0 [--find]" >&2; exit 2; }
 cd "$(dirname "$0")/../.."
 repo=$PWD
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
@@ -29,6 +31,10 @@ prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"
   exit 0
+fi
+if [[ $* == --find ]]; then
+  echo "$0: SDL2_mixer $version is not built for this recipe and compiler (${CC:-cc}): scripts/install-deps.sh builds it" >&2
+  exit 1
 fi
 
 mkdir -p "$deps"
