@@ -66,8 +66,8 @@ set(web_link_options
   "-Wl,--undefined=lanewarden_touch_state")
 
 # The pictures as the page fetches them: packed smaller by zopflipng, with
-# their pixels checked unchanged (scripts/build/web-squeeze-png.mjs); img/ stays as
-# it is.
+# their pixels checked unchanged (scripts/build/web-squeeze-png.mjs);
+# img/ stays as it is.
 find_program(ZOPFLIPNG zopflipng)
 if(NOT ZOPFLIPNG)
   message(FATAL_ERROR "zopflipng not found (Debian's zopfli; scripts/install-deps.sh --web installs it)")
@@ -140,8 +140,9 @@ set(LANEWARDEN_WEB_WASM lanewarden.wasm)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
 # The touch controls (with their styles), beside the page in both folders.
 configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
-# The web app manifest and its icons (drawn by scripts/assets/render-pictures.sh),
-# so browsers offer to install the game; in both folders too.
+# The web app manifest and its icons (drawn by
+# scripts/assets/render-pictures.sh), so browsers offer to install the
+# game; in both folders too.
 set(web_app_files web/manifest.webmanifest packaging/web/icon-48.png packaging/web/icon-192.png
   packaging/web/icon-512.png packaging/web/icon-maskable-512.png)
 foreach(file ${web_app_files})

@@ -1,7 +1,7 @@
 // The browser build's copy of a picture, packed smaller by zopflipng: the
 // page fetches every byte of it over the player's connection, while img/
-// stays as scripts/assets/render-pictures.sh draws it. zopflipng is lossless, and
-// this makes sure: both files are decoded and their pixels compared, and a
+// stays as scripts/assets/render-pictures.sh draws it. zopflipng is
+// lossless, and this makes sure: both files are decoded and their pixels compared, and a
 // copy that differs in a single pixel fails the build. (Its colour type may
 // change, e.g. to a palette, which every decoder the game uses reads.)
 //
