@@ -4,5 +4,5 @@
 if(NOT CPACK_LANEWARDEN_PREFIX STREQUAL "/usr" OR NOT CPACK_LANEWARDEN_BINDIR STREQUAL "games")
   message(FATAL_ERROR "The .deb needs a build configured with -DCMAKE_INSTALL_PREFIX=/usr "
     "-DCMAKE_INSTALL_BINDIR=games (this one has ${CPACK_LANEWARDEN_PREFIX} and "
-    "${CPACK_LANEWARDEN_BINDIR}); scripts/build-deb.sh makes one.")
+    "${CPACK_LANEWARDEN_BINDIR}); scripts/build/deb.sh makes one.")
 endif()

@@ -1,5 +1,5 @@
 # The Linux install's documents, and the Debian package of the install
-# (`cpack -G DEB`): scripts/build-deb.sh builds it as docs/building.md says,
+# (`cpack -G DEB`): scripts/build/deb.sh builds it as docs/building.md says,
 # in a folder configured as Debian lays out a game (-DCMAKE_INSTALL_PREFIX=/usr
 # -DCMAKE_INSTALL_BINDIR=games: the game in /usr/games, its data in
 # /usr/share/lanewarden, the paths it is compiled with) with Debian's

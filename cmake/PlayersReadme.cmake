@@ -2,7 +2,7 @@
 # with the version, and what differs per package, how to start the game and
 # what must be beside it, from packaging/readme/PACKAGE.txt:
 #   windows          the Windows folder, zipped and installed (CR LF)
-#   linux            the portable Linux folder (scripts/build-portable.sh)
+#   linux            the portable Linux folder (scripts/build/portable.sh)
 #   linux-installed  the installed game: `cmake --install` and the .deb
 #   web              the browser's folder and zip
 #

@@ -1,4 +1,4 @@
-# The browser build (Emscripten), made by scripts/build-web.sh: the game as
+# The browser build (Emscripten), made by scripts/build/web.sh: the game as
 # lanewarden.js and .wasm beside our own index.html in dist/, with the
 # pictures and sounds laid out for the page to fetch (the title's first, in
 # one package; the rest after the first frame), static files for any web
@@ -36,7 +36,7 @@ set_target_properties(lanewarden-replay PROPERTIES SUFFIX ".js")
 # function pointers are taken not to wait. The kit makes every wait a
 # direct call, and SDL's own yields to the page (in its swap, its window
 # surface update and SDL_Delay) are switched off by the kit
-# (SDL_HINT_EMSCRIPTEN_ASYNCIFY), so those never wait. check-waits.mjs
+# (SDL_HINT_EMSCRIPTEN_ASYNCIFY), so those never wait. web-check-waits.mjs
 # fails the link if a function that can wait is ever called through a
 # pointer or from JavaScript, so this never goes quietly wrong.
 set(web_waits WaitForDisplayTick)
@@ -66,8 +66,8 @@ set(web_link_options
   "-Wl,--undefined=lanewarden_touch_state")
 
 # The pictures as the page fetches them: packed smaller by zopflipng, with
-# their pixels checked unchanged (cmake/web/squeeze-png.mjs); img/ stays as
-# it is.
+# their pixels checked unchanged (scripts/build/web-squeeze-png.mjs);
+# img/ stays as it is.
 find_program(ZOPFLIPNG zopflipng)
 if(NOT ZOPFLIPNG)
   message(FATAL_ERROR "zopflipng not found (Debian's zopfli; scripts/install-deps.sh --web installs it)")
@@ -78,15 +78,15 @@ list(FILTER web_picture_sources EXCLUDE REGEX "/Icon\\.png$")
 file(GLOB web_sounds CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/sound/*")
 set(web_squeezed_dir "${CMAKE_BINARY_DIR}/squeezed")
 set(LANEWARDEN_WEB_PICTURE_CACHE "" CACHE PATH
-  "Where packed pictures are kept between builds (scripts/build-web.sh: in the dependency folder)")
+  "Where packed pictures are kept between builds (scripts/build/web.sh: in the dependency folder)")
 set(web_squeezed "")
 foreach(source ${web_picture_sources})
   get_filename_component(name "${source}" NAME)
   add_custom_command(OUTPUT "${web_squeezed_dir}/${name}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${web_squeezed_dir}"
-    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs" "${ZOPFLIPNG}" "${source}"
+    COMMAND node "${CMAKE_SOURCE_DIR}/scripts/build/web-squeeze-png.mjs" "${ZOPFLIPNG}" "${source}"
       "${web_squeezed_dir}/${name}" "${LANEWARDEN_WEB_PICTURE_CACHE}"
-    DEPENDS "${source}" "${CMAKE_SOURCE_DIR}/cmake/web/squeeze-png.mjs"
+    DEPENDS "${source}" "${CMAKE_SOURCE_DIR}/scripts/build/web-squeeze-png.mjs"
     COMMENT "Packing ${name} for the browser" VERBATIM)
   list(APPEND web_squeezed "${web_squeezed_dir}/${name}")
 endforeach()
@@ -100,16 +100,16 @@ set(web_title_files img/Title.png img/TitleText.png img/TitleStar1.png img/Title
 set(web_soon_files sound/TitleTheme.ogg img/Paused.png)
 
 # web_files(TARGET FOLDER): after each link of TARGET, the files and their
-# index beside its page (cmake/web/pack-files.mjs); a changed picture or
+# index beside its page (scripts/build/web-pack-files.mjs); a changed picture or
 # sound links it again.
 list(JOIN web_title_files "," web_title_list)
 list(JOIN web_soon_files "," web_soon_list)
 function(web_files target folder)
   add_dependencies(${target} lanewarden-web-pictures)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_squeezed} ${web_sounds}
-    "${CMAKE_SOURCE_DIR}/cmake/web/pack-files.mjs")
+    "${CMAKE_SOURCE_DIR}/scripts/build/web-pack-files.mjs")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/pack-files.mjs" "${folder}" "${target}.js"
+    COMMAND node "${CMAKE_SOURCE_DIR}/scripts/build/web-pack-files.mjs" "${folder}" "${target}.js"
       "${web_squeezed_dir}" "${CMAKE_SOURCE_DIR}/sound" "${web_title_list}" "${web_soon_list}"
     VERBATIM)
 endfunction()
@@ -127,21 +127,22 @@ function(check_waits target)
   set(module "$<TARGET_FILE_DIR:${target}>/${target}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E rename "${module}.js.symbols" "${CMAKE_BINARY_DIR}/${target}.js.symbols"
-    COMMAND node "${CMAKE_SOURCE_DIR}/cmake/web/check-waits.mjs" "${module}.wasm"
+    COMMAND node "${CMAKE_SOURCE_DIR}/scripts/build/web-check-waits.mjs" "${module}.wasm"
       "${CMAKE_BINARY_DIR}/${target}.js.symbols" "${web_waits_list}" "${web_never_wait_list}"
     VERBATIM)
 endfunction()
 check_waits(lanewarden)
 set(LANEWARDEN_WEB_SCRIPT lanewarden.js)
-# The game's page registers the service worker that scripts/build-web.sh
-# writes beside it (scripts/web-offline.mjs); the benchmark's has none.
+# The game's page registers the service worker that scripts/build/web.sh
+# writes beside it (scripts/build/web-offline.mjs); the benchmark's has none.
 set(LANEWARDEN_WEB_WORKER sw.js)
 set(LANEWARDEN_WEB_WASM lanewarden.wasm)
 configure_file(web/index.html "${web_dist}/index.html" @ONLY)
 # The touch controls (with their styles), beside the page in both folders.
 configure_file(web/touch.js "${web_dist}/touch.js" COPYONLY)
-# The web app manifest and its icons (drawn by scripts/render-assets.sh),
-# so browsers offer to install the game; in both folders too.
+# The web app manifest and its icons (drawn by
+# scripts/assets/render-pictures.sh), so browsers offer to install the
+# game; in both folders too.
 set(web_app_files web/manifest.webmanifest packaging/web/icon-48.png packaging/web/icon-192.png
   packaging/web/icon-512.png packaging/web/icon-maskable-512.png)
 foreach(file ${web_app_files})

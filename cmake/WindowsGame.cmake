@@ -122,6 +122,6 @@ if(LANEWARDEN_TESTS)
     add_test(NAME replay_matches_linux
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/replay_matches.sh
         --crlf --name Windows ${LANEWARDEN_NATIVE_REPLAY} ${CMAKE_CURRENT_SOURCE_DIR}/img
-        ${CMAKE_CURRENT_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:lanewarden-replay>)
+        ${CMAKE_CURRENT_SOURCE_DIR}/scripts/test/wine-run.sh $<TARGET_FILE:lanewarden-replay>)
   endif()
 endif()

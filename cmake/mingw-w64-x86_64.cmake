@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix
 # thread model, for std::thread and friends). Libraries built for Windows
-# live under one prefix: pass it as CMAKE_PREFIX_PATH (scripts/build-windows.sh
+# live under one prefix: pass it as CMAKE_PREFIX_PATH (scripts/build/windows.sh
 # does).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -18,9 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under Wine (cmake/wine-run.sh keeps the Wine noise out
+# Test programs run under Wine (scripts/test/wine-run.sh keeps the Wine noise out
 # of their output and finds the compiler's runtime DLLs).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/test/wine-run.sh)
 
 # pkg-config reads only the .pc files of the Windows libraries.
 set(pc_dirs "")

@@ -3,7 +3,10 @@
 # LANEWARDEN need (through scripts/install-packages.sh, which installs only
 # those that are missing).
 # Then builds, once, the SDL2_mixer the game links in, from Debian's source
-# of libsdl2-mixer-dev (scripts/build-sdl2-mixer.sh; dpkg-dev unpacks it).
+# of libsdl2-mixer-dev (scripts/deps/sdl2-mixer.sh; dpkg-dev unpacks it),
+# and with --tests the portable SDL2 the end-to-end tests start the game
+# with (scripts/deps/portable-sdl2.sh). Configuring the project only looks
+# them up, so this is where any download and build happens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,9 +15,11 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev
   libgtest-dev
 )
+tests=false
 for option in "$@"; do
   case $option in
     --tests)
+      tests=true
       # A virtual X server, key events and keyboard layouts (setxkbmap)
       # for the window tests; Xlib for the end-to-end tests' screenshots and
       # close request; a small window manager with real fullscreen, focus
@@ -29,7 +34,7 @@ for option in "$@"; do
       # zopflipng, which packs the pictures the page fetches smaller.
       packages+=(emscripten python3 dpkg-dev zopfli) ;;
     --deb)
-      # The Debian package (scripts/build-deb.sh): dpkg-shlibdeps and
+      # The Debian package (scripts/build/deb.sh): dpkg-shlibdeps and
       # dpkg-buildflags, and lintian for its check (tests/release/check_deb.sh).
       packages+=(dpkg-dev lintian) ;;
     --web-tests)
@@ -45,4 +50,7 @@ for option in "$@"; do
 done
 
 scripts/install-packages.sh "${packages[@]}"
-scripts/build-sdl2-mixer.sh > /dev/null
+scripts/deps/sdl2-mixer.sh > /dev/null
+if $tests; then
+  scripts/deps/portable-sdl2.sh > /dev/null
+fi

@@ -7,11 +7,11 @@
 # The commit is exported (git archive) into release/tree and each package
 # is built there by its own script, reusing the dependency folder outside
 # the clone; the packages land in release/lanewarden-VERSION/:
-#   lanewarden_VERSION-1_amd64.deb                scripts/build-deb.sh
-#   lanewarden-VERSION-linux-x86_64.tar.gz        scripts/build-portable.sh
-#   lanewarden-VERSION-windows-x86_64.zip         scripts/build-windows.sh
+#   lanewarden_VERSION-1_amd64.deb                scripts/build/deb.sh
+#   lanewarden-VERSION-linux-x86_64.tar.gz        scripts/build/portable.sh
+#   lanewarden-VERSION-windows-x86_64.zip         scripts/build/windows.sh
 #   lanewarden-VERSION-windows-x86_64-setup.exe
-#   lanewarden-VERSION-web.zip                    scripts/build-web.sh
+#   lanewarden-VERSION-web.zip                    scripts/build/web.sh
 #   lanewarden-VERSION-src.tar.gz                 git archive
 #   SHA256SUMS                                    of all of them
 # scripts/test-release.sh checks them. docs/releasing.md: the steps of a
@@ -62,15 +62,15 @@ take() {
   echo "  $2"
 }
 
-wanted deb && (cd "$tree" && scripts/build-deb.sh "$out")
-wanted linux && (cd "$tree" && scripts/build-portable.sh "$out")
+wanted deb && (cd "$tree" && scripts/build/deb.sh "$out")
+wanted linux && (cd "$tree" && scripts/build/portable.sh "$out")
 if wanted windows; then
-  (cd "$tree" && scripts/build-windows.sh)
+  (cd "$tree" && scripts/build/windows.sh)
   take "$tree/build-windows/dist/lanewarden-windows.zip" "lanewarden-$version-windows-x86_64.zip"
   take "$tree/build-windows/dist/lanewarden-setup.exe" "lanewarden-$version-windows-x86_64-setup.exe"
 fi
 if wanted web; then
-  (cd "$tree" && scripts/build-web.sh)
+  (cd "$tree" && scripts/build/web.sh)
   take "$tree/build-web/dist/lanewarden-web.zip" "lanewarden-$version-web.zip"
 fi
 if wanted src; then

@@ -97,7 +97,7 @@ if wanted deb; then
   done < "$work/deb-files" > "$work/there-before"
   "${sudo_cmd[@]}" dpkg -i "$deb"
   installed=true
-  scripts/in-test-home.sh bash tests/release/play_linux.sh /usr/games/lanewarden img
+  scripts/test/in-test-home.sh bash tests/release/play_linux.sh /usr/games/lanewarden img
   "${sudo_cmd[@]}" dpkg -r lanewarden
   installed=false
   left=$(while read -r path; do
@@ -130,7 +130,7 @@ if wanted linux; then
     {print $1}' | sort -u | grep -vxF -f <(echo "$base" | sort -u) || true)
   [[ -z $strays ]] || { echo "FAILED: the portable game takes libraries neither in its folder nor in the base system:"; echo "$strays"; exit 1; }
   echo "every library found in the folder or the base system"
-  scripts/in-test-home.sh bash tests/release/play_linux.sh "$folder/lanewarden" img
+  scripts/test/in-test-home.sh bash tests/release/play_linux.sh "$folder/lanewarden" img
 fi
 
 if wanted windows; then
@@ -146,8 +146,8 @@ if wanted windows; then
   mkdir -p "$WINEPREFIX"
   wineserver --persistent > /dev/null 2>&1 < /dev/null
   wineboot --init > /dev/null 2>&1 < /dev/null
-  scripts/in-test-home.sh bash tests/windows/package_smoke.sh zip "$work/windows" img
-  scripts/in-test-home.sh bash tests/windows/package_smoke.sh installer "$work/windows" img
+  scripts/test/in-test-home.sh bash tests/windows/package_smoke.sh zip "$work/windows" img
+  scripts/test/in-test-home.sh bash tests/windows/package_smoke.sh installer "$work/windows" img
   wineserver --kill > /dev/null 2>&1 || true
 fi
 
@@ -156,7 +156,7 @@ if wanted web; then
   scripts/install-deps.sh --web-tests
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   python3 -m zipfile -e "$web_zip" "$work/web"
-  scripts/in-test-home.sh node tests/web/e2e.mjs --dist "$work/web" --engines chromium --checks keyboard
+  scripts/test/in-test-home.sh node tests/web/e2e.mjs --dist "$work/web" --engines chromium --checks keyboard
 fi
 
 if wanted src; then

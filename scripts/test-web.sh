@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The browser build's test: builds it (scripts/build-web.sh), then plays it
+# The browser build's test: builds it (scripts/build/web.sh), then plays it
 # in Debian's three browser engines by keys (tests/web/e2e.mjs): headless
 # Chromium through the DevTools protocol, headless Firefox ESR over
 # WebDriver BiDi, and WebKitGTK's MiniBrowser through WebKitWebDriver in a
@@ -36,7 +36,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 scripts/install-deps.sh --web --web-tests
-scripts/build-web.sh
+scripts/build/web.sh
 # The browser's game logic plays as the desktop's: whole games, byte for
 # byte, with random draws from a file and from the kit's own generator.
 cmake -S . -B build-web/native-replay -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF > /dev/null
@@ -50,7 +50,7 @@ bash tests/tools/replay_matches.sh --frames 60000 --both --name browser \
 # The browsers keep their settings, caches and crash reports in a home of
 # the run's own, never in the tester's.
 browsers() {
-  scripts/in-test-home.sh node "$@"
+  scripts/test/in-test-home.sh node "$@"
 }
 browsers tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 browsers tests/web/touch.mjs --runs "$runs"

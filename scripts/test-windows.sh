@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows game and its packages (scripts/build-windows.sh) and runs
+# Builds the Windows game and its packages (scripts/build/windows.sh) and runs
 # every Windows test under Wine on a virtual X display: the logic tests, the
 # soak, the SDL kit tests, the replay tool against the native one, and the
 # zip and the installer played for real.
@@ -7,14 +7,15 @@
 #   scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-windows.sh
+scripts/build/windows.sh
 
 # Wine, a virtual X server, keys and keyboard layouts, screenshots and
 # unzip for the tests, and the locales' sources, for Wine in Japanese.
 scripts/install-packages.sh wine wine64 xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick unzip python3 locales
 
 # The native replay tool, for the check that the Windows build plays the
-# same games frame by frame.
+# same games frame by frame (the native build's tools and SDL2_mixer first).
+scripts/install-deps.sh
 cmake -S . -B build-windows/native-replay -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OFF > /dev/null
 cmake --build build-windows/native-replay -j2 --target lanewarden-replay
 cmake build-windows -DLANEWARDEN_NATIVE_REPLAY="$PWD/build-windows/native-replay/lanewarden-replay" > /dev/null
@@ -30,7 +31,7 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 
 # In a home of its own too: Wine and Mesa keep files there.
-exec scripts/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
+exec scripts/test/in-test-home.sh xvfb-run -a -s "-screen 0 2560x1440x24" bash -c '
   set -euo pipefail
   # Wine starts its background services with the first program; they keep
   # the output they were given, so they get none, or ctest would wait on

@@ -21,7 +21,7 @@ build-sanitize/lanewarden_soak --frames 200000 --seed 2 --img img
 status=0
 # With a home of their own: what the programs they start keep there (Mesa's
 # shader cache, a sound library's files) stays out of the tester's.
-scripts/in-test-home.sh ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
+scripts/test/in-test-home.sh ctest --test-dir build-tests --output-on-failure --timeout 300 || status=$?
 scripts/check.sh build-tests || status=1
 # CONTRIBUTING's commands for one test, as written, in a fresh clone.
 tests/docs/contributing_commands.sh || status=1

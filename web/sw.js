@@ -1,7 +1,7 @@
 // LANEWARDEN's service worker: keeps one build of the page and its files so
 // a second visit starts at once and the game plays without a network.
 //
-// scripts/web-offline.mjs writes it into dist/ with the build's list below:
+// scripts/build/web-offline.mjs writes it into dist/ with the build's list below:
 // every file beside it and the SHA-256 of its bytes. The list is the
 // version: a new build changes this file, and the browser installs it anew.
 //

@@ -6,7 +6,7 @@
                          (the length the rendered file must have)
 
 Scores are written here as notes on a beat grid and saved as General MIDI
-with mido; scripts/render-sounds.sh renders them with fluidsynth. A theme
+with mido; scripts/assets/render-sounds.sh renders them with fluidsynth. A theme
 is written three times over: the renderer keeps the middle pass, whose
 start already carries the echoes of the pass before it, so the file's end
 runs on into its start without a seam. Each tempo gives a whole number of

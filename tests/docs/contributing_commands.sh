@@ -25,7 +25,7 @@ cd "$work/clone"
 echo "$0: in a fresh clone:" >&2
 sed 's/^/  /' <<< "$commands" >&2
 # In a home of its own, as the suites run their tests.
-if ! "$repo/scripts/in-test-home.sh" bash -euo pipefail -c "$commands" > "$work/log" 2>&1; then
+if ! "$repo/scripts/test/in-test-home.sh" bash -euo pipefail -c "$commands" > "$work/log" 2>&1; then
   tail -30 "$work/log" >&2
   echo "FAILED: CONTRIBUTING.md's commands do not work from a fresh clone" >&2
   exit 1

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks a built Debian package of the game (scripts/build-deb.sh makes one)
+# Checks a built Debian package of the game (scripts/build/deb.sh makes one)
 # without installing it:
 #
 #   tests/release/check_deb.sh DEB

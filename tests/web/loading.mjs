@@ -242,7 +242,7 @@ try {
         const state = await until(page, "no message", (s) => s.heading !== "");
         assert.equal(state.heading, "LANEWARDEN could not start.");
         assert.match(state.text, /opened as a file/);
-        assert.match(state.text, /scripts\/build-web\.sh --serve/);
+        assert.match(state.text, /scripts\/build\/web\.sh --serve/);
         assert.equal(state.retry, "", "Try again cannot help a page opened from a file");
         assert.ok(!state.barShown, "an empty bar for nothing to load");
         assert.ok(state.fits, "the message runs off the page");

@@ -6,7 +6,7 @@
 // - offline (the server refusing every connection, the page emulated
 //   offline): the page loads from the kept set and keys reach play;
 // - update: a second build with changed files (made by
-//   scripts/web-offline.mjs on a copy, as the build does) served to the
+//   scripts/build/web-offline.mjs on a copy, as the build does) served to the
 //   same profile: the visit that finds it is served the first build whole,
 //   even its fetches after the new build has taken over; the next visit is
 //   served the second build whole (every response the page got, body by
@@ -41,7 +41,7 @@ import { box, ShipMaxX, ShipStartX, ShipStartY } from "./field.mjs";
 import { emulateLink, goOffline, SlowLink } from "./network.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
-import { WorkerName, ZipName, writeWorker } from "../../scripts/web-offline.mjs";
+import { WorkerName, ZipName, writeWorker } from "../../scripts/build/web-offline.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -507,7 +507,7 @@ async function zip(temp, notes) {
   assert.deepEqual([...hashes(unpacked).keys()].sort(), built, "the zip does not hold the built files, index.html at its top");
   const readme = fs.readFileSync(path.join(unpacked, "README.txt"), "utf8");
   assert.equal(readme.split("\n", 1)[0], `LANEWARDEN ${ProjectVersion}`, "the zip's README.txt does not open with the version");
-  execFileSync("python3", [path.join(repo, "scripts/web-zip.py"), unpacked], { stdio: "ignore" });
+  execFileSync("python3", [path.join(repo, "scripts/build/web-zip.py"), unpacked], { stdio: "ignore" });
   assert.ok(fs.readFileSync(path.join(unpacked, ZipName)).equals(fs.readFileSync(archive)),
             "the same files, packed again with other file times, gave other bytes");
   const server = await serveBuilds(unpacked);

@@ -70,7 +70,7 @@ for layout in de fr; do
   setxkbmap "$layout" || fail "setxkbmap $layout failed"
   [[ $(setxkbmap -query | awk '/^layout:/ {print $2}') == "$layout" ]] || fail "the X server did not take $layout"
   # From the source tree, the game's own data folder.
-  (cd "$source_dir" && SDL_AUDIODRIVER=dummy exec "$source_dir/cmake/wine-run.sh" "$exe" \
+  (cd "$source_dir" && SDL_AUDIODRIVER=dummy exec "$source_dir/scripts/test/wine-run.sh" "$exe" \
      > "$work/stdout.txt" 2> "$work/stderr.txt") &
   game_pid=$!
   until_true 60 find_window || fail "$layout: no window of the game within 60 s"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the current tree and copies it into OUT_DIR:
 #
-#   scripts/build-deb.sh OUT_DIR
+#   scripts/build/deb.sh OUT_DIR
 #
 # prints the package's path (the only line on standard output). It builds
 # afresh in build-deb/, as Debian lays out a game (/usr/games, data in
@@ -12,7 +12,7 @@ set -euo pipefail
 [[ $# -eq 1 ]] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=$PWD/build-deb
 
 scripts/install-deps.sh --deb >&2

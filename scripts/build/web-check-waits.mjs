@@ -8,7 +8,7 @@
 // the linked module's call graph (binaryen's wasm-opt) and fails the build
 // if that is no longer so, naming the function and how it reaches the wait.
 //
-//   node check-waits.mjs MODULE.wasm MODULE.js.symbols WAITS NEVER_WAIT
+//   node scripts/build/web-check-waits.mjs MODULE.wasm MODULE.js.symbols WAITS NEVER_WAIT
 //
 // WAITS: the build's ASYNCIFY_IMPORTS, comma-separated (Emscripten adds
 // its own, below); NEVER_WAIT: the functions the build tells ASYNCIFY never
@@ -18,7 +18,7 @@ import { readFileSync } from "node:fs";
 
 const [wasm, symbolsFile, waitList, neverList] = process.argv.slice(2);
 if (!wasm || !symbolsFile || waitList === undefined || neverList === undefined) {
-  console.error("usage: node check-waits.mjs MODULE.wasm MODULE.js.symbols WAITS NEVER_WAIT");
+  console.error("usage: node scripts/build/web-check-waits.mjs MODULE.wasm MODULE.js.symbols WAITS NEVER_WAIT");
   process.exit(2);
 }
 const split = (list) => new Set(list.split(",").map((s) => s.trim()).filter(Boolean));
@@ -62,7 +62,7 @@ for (const line of graph.split("\n")) {
   }
 }
 if (imports.size === 0 || callers.size === 0) {
-  console.error(`check-waits: no call graph read from ${wasm} (has wasm-opt's output changed?)`);
+  console.error(`web-check-waits: no call graph read from ${wasm} (has wasm-opt's output changed?)`);
   process.exit(1);
 }
 const nameOf = (node) => {
@@ -82,7 +82,7 @@ for (const node of imports) {
   }
 }
 if (![...split(waitList)].some((name) => [...through.keys()].some((node) => nameOf(node) === name))) {
-  console.error(`check-waits: ${wasm} imports none of ${waitList}: the game's wait is gone or renamed`);
+  console.error(`web-check-waits: ${wasm} imports none of ${waitList}: the game's wait is gone or renamed`);
   process.exit(1);
 }
 while (queue.length) {
@@ -109,11 +109,11 @@ for (const node of through.keys()) {
     faults.push(`called from JavaScript, yet it can wait: ${path(node)}`);
 }
 if (faults.length) {
-  console.error(`check-waits: ${wasm}: ASYNCIFY would not rewrite the callers of these, so the game would break on their path:`);
+  console.error(`web-check-waits: ${wasm}: ASYNCIFY would not rewrite the callers of these, so the game would break on their path:`);
   for (const fault of faults)
     console.error(`  ${fault}`);
   console.error("Make the wait a direct call, or (if it never waits here) name the function in ASYNCIFY_REMOVE in cmake/Web.cmake.");
   process.exit(1);
 }
 const rewritten = [...through.keys()].filter((node) => !imports.has(node)).map((node) => shown(nameOf(node)));
-console.log(`check-waits: ${rewritten.length} functions can wait (${rewritten.join(", ")}), none through a pointer`);
+console.log(`web-check-waits: ${rewritten.length} functions can wait (${rewritten.join(", ")}), none through a pointer`);

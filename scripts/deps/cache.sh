@@ -1,5 +1,5 @@
 # Sourced by the scripts that build libraries into the dependency cache
-# outside the clone (build-web.sh, build-windows.sh, build-sdl2-mixer.sh).
+# outside the clone (build/web.sh, build/windows.sh, deps/sdl2-mixer.sh).
 # A library's stamp names its version and a hash of its recipe (its build
 # files, options and compiler), so changing any of them rebuilds it once,
 # and a library built for another recipe is never taken for it.

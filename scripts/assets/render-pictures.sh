@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws every picture of the game (img/*.png) from the SVG sources in assets/.
 #
-#   scripts/render-assets.sh
+#   scripts/assets/render-pictures.sh
 #
 # The sources are plain SVG with three small extensions (@colour@ names from
 # assets/shared/palette.txt, <!--#include--> of shared pieces, and the
@@ -11,7 +11,7 @@
 # same files; the PNGs are committed, so players never need these tools.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 assets=$root/assets
 out=$root/img
 
@@ -21,7 +21,7 @@ out=$root/img
 families=$(fc-list : family)
 for family in "DejaVu Sans" "DejaVu Sans Condensed"; do
   if ! grep -q "$family" <<<"$families"; then
-    echo "render-assets: fontconfig does not list $family" >&2
+    echo "render-pictures: fontconfig does not list $family" >&2
     exit 1
   fi
 done
@@ -45,7 +45,7 @@ render() {
   local size
   size=$(png_size "$out/$name.png")
   if [ "$size" != "$w $h" ]; then
-    echo "render-assets: $name.png is $size, expected $w $h" >&2
+    echo "render-pictures: $name.png is $size, expected $w $h" >&2
     exit 1
   fi
   echo "  $name.png  ${w}x${h}"

@@ -4,7 +4,7 @@ every file with index.html at the top, as static hosts and game portals take
 it. The same files give the same bytes: names in sorted order, one fixed
 time stamp and mode, no extra fields.
 
-    python3 scripts/web-zip.py DIST
+    python3 scripts/build/web-zip.py DIST
 """
 import os
 import sys
@@ -15,7 +15,7 @@ ZIP_NAME = "lanewarden-web.zip"
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: web-zip.py DIST")
+        sys.exit("usage: python3 scripts/build/web-zip.py DIST")
     dist = sys.argv[1]
     if not os.path.isfile(os.path.join(dist, "index.html")):
         sys.exit(f"web-zip: {dist} has no index.html")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays the game's pictures out for review, with ImageMagick:
 #
-#   scripts/contact-sheet.sh [OUTDIR]      (default: build/previews)
+#   scripts/assets/contact-sheet.sh [OUTDIR]      (default: build/previews)
 #
 #   contact-sheet.png   every picture in img/ on one sheet, labelled
 #   title.png           the title screen, layered as the game draws it
@@ -13,7 +13,7 @@
 # uses, so a picture that does not fit its place shows here first.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 img=$root/img
 outdir=${1:-$root/build/previews}
 mkdir -p "$outdir"

@@ -2,7 +2,7 @@
 # Plays about a minute and a half of the real game by script and renders
 # what a player would have heard, for review:
 #
-#   scripts/sound-preview.sh [OUTDIR]      (default build/sound-preview)
+#   scripts/assets/sound-preview.sh [OUTDIR]      (default build/sound-preview)
 #
 # The game runs under its own Xvfb with SDL's disk audio driver, which
 # writes the mixed output to a file; xdotool holds the keys: the title, and
@@ -14,7 +14,7 @@
 # xdotool, sox, ImageMagick and Python from Debian when missing.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/sound-preview}
 game=${LANEWARDEN:-$root/build/lanewarden}
 [ -x "$game" ] || { echo "sound-preview: no game at $game (build it first)" >&2; exit 1; }

@@ -2,24 +2,24 @@
 # Builds the portable Linux folder, for Linux systems outside Debian's
 # family, and packs it:
 #
-#   scripts/build-portable.sh OUT_DIR
+#   scripts/build/portable.sh OUT_DIR
 #
 # leaves OUT_DIR/lanewarden-VERSION-linux-x86_64.tar.gz and prints its path.
 # Inside, one folder: the game at the top, its pictures and sounds beside
 # it, and in lib/ the libraries it needs beyond the C and C++ runtimes and
 # X11 (an SDL2 that opens the display and sound libraries at start,
-# scripts/build-portable-sdl2.sh; libspng and zlib), found through the run
+# scripts/deps/portable-sdl2.sh; libspng and zlib), found through the run
 # path $ORIGIN/lib. The same tree gives the same bytes (SOURCE_DATE_EPOCH,
 # else the last commit's time).
 set -euo pipefail
 [[ $# -eq 1 ]] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 
 scripts/install-deps.sh
-sdl=$(scripts/build-portable-sdl2.sh)
+sdl=$(scripts/deps/portable-sdl2.sh)
 version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2> /dev/null || date +%s)}
 name=lanewarden-$version-linux-x86_64

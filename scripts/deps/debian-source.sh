@@ -3,7 +3,7 @@
 # version installed here, so a cross build (Windows, the browser) uses the
 # very sources the native build links against.
 #
-#   scripts/get-debian-source.sh DEV_PACKAGE DEST_DIR
+#   scripts/deps/debian-source.sh DEV_PACKAGE DEST_DIR
 #
 # Prints the unpacked source folder (DEST_DIR/<source>-<version>). Reuses
 # it when it is already there. When apt has no deb-src entry, one is added
@@ -29,7 +29,7 @@ if [[ -f "$tree/.unpacked" ]]; then
   exit 0
 fi
 
-"$(dirname "$0")/install-packages.sh" dpkg-dev
+"$(dirname "$0")/../install-packages.sh" dpkg-dev
 
 has_deb_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/

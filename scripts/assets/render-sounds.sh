@@ -2,7 +2,7 @@
 # Makes every sound of the game (sound/*.wav, sound/*.ogg) from the sources
 # in assets/sound.
 #
-#   scripts/render-sounds.sh
+#   scripts/assets/render-sounds.sh
 #
 # Effects: assets/sound/effects.py synthesises each recipe into a 16-bit
 # mono WAV. Music: assets/sound/music.py writes each score as General MIDI,
@@ -13,7 +13,7 @@
 # are committed, so players never need these tools.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 src=$root/assets/sound
 out=$root/sound
 python=/usr/bin/python3           # Debian's, which sees python3-mido

@@ -6,8 +6,8 @@
 # for offline play (sw.js) and all of them packed in lanewarden-web.zip for
 # publishing (see the README).
 #
-#   scripts/build-web.sh            build
-#   scripts/build-web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
+#   scripts/build/web.sh            build
+#   scripts/build/web.sh --serve    build, then serve dist/ on 127.0.0.1:8080
 #                                   (--port N for another port)
 #
 # Installs what is missing from Debian (emscripten and the native SDL2,
@@ -17,10 +17,10 @@
 # ~/.cache/lanewarden-deps), keyed by their versions and emcc's, then builds
 # the game.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 repo=$PWD
-# shellcheck source=scripts/deps-cache.sh
-. scripts/deps-cache.sh
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 
 serve=false
 port=8080
@@ -72,7 +72,7 @@ build_library() {
   fi
   echo "web: building $name $version with emcc $emcc_version"
   local source
-  source=$(scripts/get-debian-source.sh "$package" "$deps/sources")
+  source=$(scripts/deps/debian-source.sh "$package" "$deps/sources")
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$recipe" -B "$deps/build/$name" -DSOURCE_DIR="$source" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$web_flags -DNDEBUG" \
@@ -106,8 +106,8 @@ dist=$repo/build-web/dist
 cp LICENSE THIRD-PARTY.md "$dist/"
 # The service worker for second visits and offline play, listing every file
 # now in dist/ with its hash; then the zip for publishing, worker included.
-node scripts/web-offline.mjs "$dist"
-python3 scripts/web-zip.py "$dist"
+node scripts/build/web-offline.mjs "$dist"
+python3 scripts/build/web-zip.py "$dist"
 echo "web: built $dist"
 for f in "$dist"/*; do
   if [[ -d $f ]]; then

@@ -6,7 +6,7 @@
 # entries) never lands in the tester's. The dependency folder stays where
 # the tester's home has it.
 #
-#   scripts/in-test-home.sh COMMAND...
+#   scripts/test/in-test-home.sh COMMAND...
 set -euo pipefail
 export LANEWARDEN_DEPS_DIR=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}
 home=$(mktemp -d /tmp/lanewarden-home.XXXXXX)

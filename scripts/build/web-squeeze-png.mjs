@@ -1,11 +1,11 @@
 // The browser build's copy of a picture, packed smaller by zopflipng: the
 // page fetches every byte of it over the player's connection, while img/
-// stays as scripts/render-assets.sh draws it. zopflipng is lossless, and
-// this makes sure: both files are decoded and their pixels compared, and a
+// stays as scripts/assets/render-pictures.sh draws it. zopflipng is
+// lossless, and this makes sure: both files are decoded and their pixels compared, and a
 // copy that differs in a single pixel fails the build. (Its colour type may
 // change, e.g. to a palette, which every decoder the game uses reads.)
 //
-//   node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]
+//   node scripts/build/web-squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]
 //
 // zopflipng takes minutes over all the pictures, so a checked copy is kept
 // in CACHE (a folder outside the clone), named by the hashes of the source
@@ -18,7 +18,7 @@ import zlib from "node:zlib";
 
 const [zopflipng, source, out, cache] = process.argv.slice(2);
 if (!zopflipng || !source || !out) {
-  console.error("usage: node squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]");
+  console.error("usage: node scripts/build/web-squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]");
   process.exit(2);
 }
 const hash = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 16);
@@ -139,7 +139,7 @@ const same = before.width === after.width && before.height === after.height &&
              before.rgba.every((value, i) => value === after.rgba[i]);
 if (!same) {
   fs.rmSync(squeezed, { force: true });
-  console.error(`squeeze-png: zopflipng changed the pixels of ${source}; not used`);
+  console.error(`web-squeeze-png: zopflipng changed the pixels of ${source}; not used`);
   process.exit(1);
 }
 if (kept) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds LANEWARDEN for 64-bit Windows on Debian and packs it:
 #
-#   scripts/build-windows.sh
+#   scripts/build/windows.sh
 #
 # leaves build-windows/dist/lanewarden-windows.zip (unzip anywhere, run
 # lanewarden.exe) and build-windows/dist/lanewarden-setup.exe (an installer).
@@ -13,10 +13,10 @@
 # a hash of its recipe (options, toolchain file, compiler): changing any of
 # them rebuilds it, and the libraries built on it, once.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
-# shellcheck source=scripts/deps-cache.sh
-. scripts/deps-cache.sh
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 build=$root/build-windows
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}
 prefix=$deps/mingw64
@@ -86,7 +86,7 @@ debian_library() {
   local version source
   version=$(installed_version "$dev_package")
   library_fresh "$name" "$version" "$needed" "$@" && return
-  source=$(scripts/get-debian-source.sh "$dev_package" "$deps/src")
+  source=$(scripts/deps/debian-source.sh "$dev_package" "$deps/src")
   build_library "$name" "$version" "$source" "$@"
   rm -rf "$source"
 }

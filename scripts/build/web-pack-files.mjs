@@ -11,7 +11,7 @@
 //   it comes.
 // Run after each link, as the code's sizes are in the index.
 //
-//   node pack-files.mjs FOLDER SCRIPT PICTURES SOUNDS TITLE SOON
+//   node scripts/build/web-pack-files.mjs FOLDER SCRIPT PICTURES SOUNDS TITLE SOON
 //
 // FOLDER: where the page is; SCRIPT: its script's name (NAME.js, beside
 // NAME.wasm); PICTURES, SOUNDS: the folders the files are taken from (the
@@ -23,7 +23,7 @@ import path from "node:path";
 
 const [folder, script, pictures, sounds, titleList, soonList] = process.argv.slice(2);
 if (!folder || !script || !pictures || !sounds || titleList === undefined || soonList === undefined) {
-  console.error("usage: node pack-files.mjs FOLDER SCRIPT PICTURES SOUNDS TITLE SOON");
+  console.error("usage: node scripts/build/web-pack-files.mjs FOLDER SCRIPT PICTURES SOUNDS TITLE SOON");
   process.exit(2);
 }
 const list = (text) => text.split(",").filter(Boolean);
@@ -39,7 +39,7 @@ const all = [
 ];
 for (const file of [...title, ...soon])
   if (!all.includes(file))
-    throw new Error(`pack-files: ${file} is not among the game's files`);
+    throw new Error(`web-pack-files: ${file} is not among the game's files`);
 
 function entry(file) {
   const bytes = fs.readFileSync(sourceOf(file));

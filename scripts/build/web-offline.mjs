@@ -4,7 +4,7 @@
 // build-web/dist once all files are in place; the browser tests run it on
 // a changed copy to make a second build.
 //
-//   node scripts/web-offline.mjs DIST
+//   node scripts/build/web-offline.mjs DIST
 //
 // The worker itself and the zip for publishing are not in the set.
 import crypto from "node:crypto";
@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 
 export const WorkerName = "sw.js";
 export const ZipName = "lanewarden-web.zip";
-const template = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "web", WorkerName);
+const template = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "web", WorkerName);
 
 const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
 
@@ -52,7 +52,7 @@ export function writeWorker(dist) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const dist = process.argv[2];
   if (!dist || process.argv.length > 3) {
-    console.error("usage: node scripts/web-offline.mjs DIST");
+    console.error("usage: node scripts/build/web-offline.mjs DIST");
     process.exit(2);
   }
   const build = writeWorker(dist);

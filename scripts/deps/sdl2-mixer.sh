@@ -6,15 +6,17 @@
 # seventy libraries at every start (FluidSynth, GLib, JACK, PulseAudio,
 # libsndfile...) for formats the game never plays.
 #
-#   scripts/build-sdl2-mixer.sh
+#   scripts/deps/sdl2-mixer.sh [--find]
 #
 # Prints the prefix it installed into, in a folder outside the clone that
 # later builds reuse, keyed by the version, the recipe and the compiler:
 #   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/native/SDL2_mixer-<version>-<key>
-# The CMake configure step runs it; scripts/install-deps.sh too, so any
-# download happens there.
+# scripts/install-deps.sh builds it. --find builds nothing: it prints the
+# prefix of that build, or fails when there is none; configuring the
+# project looks it up so.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+[[ $# -eq 0 || $* == --find ]] || { echo "usage: $0 [--find]" >&2; exit 2; }
+cd "$(dirname "$0")/../.."
 repo=$PWD
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 recipe=$repo/cmake/web/deps/SDL2_mixer
@@ -24,11 +26,15 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev 2>/dev/null) ||
   echo "$0: libsdl2-mixer-dev is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 }
-key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/build-sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
+key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/deps/sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
 prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"
   exit 0
+fi
+if [[ $* == --find ]]; then
+  echo "$0: SDL2_mixer $version is not built for this recipe and compiler (${CC:-cc}): scripts/install-deps.sh builds it" >&2
+  exit 1
 fi
 
 mkdir -p "$deps"
@@ -37,7 +43,7 @@ exec 9> "$deps/SDL2_mixer.lock"
 flock 9
 if [[ ! -f $prefix/.built ]]; then
   echo "SDL2_mixer $version: building (WAV and stb_vorbis, static) into $prefix" >&2
-  source=$(scripts/get-debian-source.sh libsdl2-mixer-dev "$deps/src")
+  source=$(scripts/deps/debian-source.sh libsdl2-mixer-dev "$deps/src")
   work=$deps/build/SDL2_mixer
   rm -rf "$work" "$prefix"
   mkdir -p "$deps/build"

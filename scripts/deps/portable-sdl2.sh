@@ -5,13 +5,18 @@
 # starts rather than linked. Debian's own libSDL2 links them all, so it
 # would only start on a system that has every one of them.
 #
-#   scripts/build-portable-sdl2.sh
+#   scripts/deps/portable-sdl2.sh [--find]
 #
 # Prints the prefix it installed into, in a folder outside the clone that
 # later builds reuse, keyed by the version, the recipe and the compiler:
 #   ${LANEWARDEN_DEPS_DIR:-~/.cache/lanewarden-deps}/native/SDL2-portable-<version>-<key>
+# scripts/build/portable.sh builds it for the folder, and
+# scripts/install-deps.sh --tests for the end-to-end tests, which start the
+# game with it. --find builds nothing: it prints the prefix of that build,
+# or fails when there is none; configuring the tests looks it up so.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+[[ $# -eq 0 || $* == --find ]] || { echo "usage: $0 [--find]" >&2; exit 2; }
+cd "$(dirname "$0")/../.."
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 compiler=${CC:-cc}
 
@@ -40,6 +45,10 @@ if [[ -f $prefix/.built ]]; then
   echo "$prefix"
   exit 0
 fi
+if [[ $* == --find ]]; then
+  echo "$0: the portable SDL2 $version is not built for this recipe and compiler ($compiler): scripts/install-deps.sh --tests builds it" >&2
+  exit 1
+fi
 
 # Wayland's protocol code is generated at build time.
 scripts/install-packages.sh libwayland-bin >&2
@@ -49,7 +58,7 @@ exec 9> "$deps/SDL2-portable.lock"
 flock 9
 if [[ ! -f $prefix/.built ]]; then
   echo "SDL2 $version: building (every backend opened at run time) into $prefix" >&2
-  source=$(scripts/get-debian-source.sh libsdl2-dev "$deps/src")
+  source=$(scripts/deps/debian-source.sh libsdl2-dev "$deps/src")
   work=$deps/build/SDL2-portable
   rm -rf "$work" "$prefix"
   mkdir -p "$deps/build"
