@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/files/FilePath.h"
+#include "platform/files/WholeFile.h"
 
 namespace {
 
@@ -227,54 +228,9 @@ std::string CheckPng(const unsigned char* bytes, size_t size, int* width, int* h
 PictureFile ReadPictureFile(const std::string& path)
 {
     PictureFile picture;
-    const fs::path file = PathFromUtf8(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (error) {
-        picture.error = FileErrorReason(error);
+    picture.error = ReadWholeFile(path, PictureMaxFileBytes, &picture.bytes);
+    if (!picture.error.empty())
         return picture;
-    }
-    if (fs::is_directory(status)) {
-        picture.error = "it is a directory";
-        return picture;
-    }
-    if (!fs::is_regular_file(status)) {
-        // A pipe or device could block or never end.
-        picture.error = "not a regular file";
-        return picture;
-    }
-    const uintmax_t size = fs::file_size(file, error);
-    if (error) {
-        picture.error = FileErrorReason(error);
-        return picture;
-    }
-    if (size > static_cast<uintmax_t>(PictureMaxFileBytes)) {
-        picture.error = "file larger than " + std::to_string(PictureMaxFileBytes / (1024 * 1024)) + " MB";
-        return picture;
-    }
-
-    FILE* stream = OpenUtf8File(path, "rb");
-    if (!stream) {
-        picture.error = FileErrorReason(std::error_code(errno, std::generic_category()));
-        return picture;
-    }
-    // One byte more than the size, to see a file that grew meanwhile.
-    picture.bytes.resize(static_cast<size_t>(size) + 1);
-    const size_t got = std::fread(picture.bytes.data(), 1, picture.bytes.size(), stream);
-    const bool failed = std::ferror(stream) != 0;
-    const int readError = errno;
-    std::fclose(stream);
-    if (failed) {
-        picture = PictureFile{};
-        picture.error = std::strerror(readError);
-        return picture;
-    }
-    if (got != size) {
-        picture = PictureFile{};
-        picture.error = "the file changed while it was read";
-        return picture;
-    }
-    picture.bytes.resize(got);
     picture.error = CheckPng(picture.bytes.data(), picture.bytes.size(), &picture.width, &picture.height);
     if (!picture.error.empty()) {
         picture.bytes = {};

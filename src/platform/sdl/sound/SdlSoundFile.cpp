@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/files/FilePath.h"
+#include "platform/files/WholeFile.h"
 
 namespace {
 
@@ -90,46 +91,9 @@ std::string CheckOgg(const unsigned char* bytes, size_t size, size_t* intact)
 SoundFile ReadSoundFile(const std::string& path)
 {
     SoundFile sound;
-    const fs::path file = PathFromUtf8(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (error) {
-        sound.error = FileErrorReason(error);
-        return sound;
-    }
-    if (fs::is_directory(status)) {
-        sound.error = "it is a directory";
-        return sound;
-    }
-    if (!fs::is_regular_file(status)) {
-        // A pipe or device could block or never end.
-        sound.error = "not a regular file";
-        return sound;
-    }
-    errno = 0;
-    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-    if (!stream) {
-        sound.error = errno ? FileErrorReason(std::error_code(errno, std::generic_category()))
-                            : SDL_GetError();
-        return sound;
-    }
-    const Sint64 size = SDL_RWsize(stream);
-    if (size < 0) {
-        sound.error = SDL_GetError();
-    } else if (size > SoundMaxFileBytes) {
-        sound.error = "file larger than " + std::to_string(SoundMaxFileBytes / (1024 * 1024)) + " MB";
-    } else if (size == 0) {
+    sound.error = ReadWholeFile(path, SoundMaxFileBytes, &sound.bytes);
+    if (sound.error.empty() && sound.bytes.empty())
         sound.error = "empty file";
-    } else {
-        // One byte more than the size, to see a file that grew meanwhile.
-        sound.bytes.resize(static_cast<size_t>(size) + 1);
-        const size_t got = SDL_RWread(stream, sound.bytes.data(), 1, sound.bytes.size());
-        if (got != static_cast<size_t>(size))
-            sound.error = got == 0 ? std::string("cannot be read: ") + SDL_GetError()
-                                   : "the file changed while it was read";
-        sound.bytes.resize(got);
-    }
-    SDL_RWclose(stream);
     if (!sound.error.empty()) {
         sound.bytes = {};
         return sound;
