@@ -53,6 +53,13 @@ std::string SdlFindDataRoot(SdlData data, const std::vector<std::string>& roots)
     return "";
 }
 
+std::string SdlDataFile(SdlData data, const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    return SdlDataRoot(data) + path;
+}
+
 const std::string& SdlDataRoot(SdlData data)
 {
     Chosen& kind = chosen[static_cast<int>(data)];

@@ -30,6 +30,10 @@ std::string SdlFindDataRoot(SdlData data, const std::vector<std::string>& roots)
 // kept until SdlForgetDataRoots.
 const std::string& SdlDataRoot(SdlData data);
 
+// Where the game's relative path ("img/Boss.png") is read from: in the data
+// folder of its kind; an absolute path as it is.
+std::string SdlDataFile(SdlData data, const std::string& path);
+
 // A kit started again looks again (the tests change their working
 // directory between starts).
 void SdlForgetDataRoots();

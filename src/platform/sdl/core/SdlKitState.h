@@ -164,6 +164,19 @@ SdlFileState SdlLaterFile(const std::string& path, int* width = nullptr, int* he
 // Changes whenever a file to come arrives or is given up, so callers look
 // at theirs again only then.
 unsigned SdlLaterFilesChanged();
+// What a part of the kit saw of SdlLaterFilesChanged when it last looked:
+// `changed` is true once for each change since.
+struct SdlLaterFilesWatch {
+    unsigned seen = 0;
+    bool changed()
+    {
+        const unsigned now = SdlLaterFilesChanged();
+        if (now == seen)
+            return false;
+        seen = now;
+        return true;
+    }
+};
 // Returns once none of `paths` is still to come; the page fetches
 // meanwhile. Waits (the browser's one wait, through ASYNCIFY).
 void SdlWaitForLaterFiles(const std::vector<std::string>& paths);

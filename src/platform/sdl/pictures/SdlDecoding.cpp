@@ -64,8 +64,7 @@ SDL_Surface* ToArgb(SDL_Surface* decoded)
                                                            y * decoded->pitch);
         auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < decoded->w; x++) {
-            const Uint32 p = from[x];
-            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            to[x] = SdlSwapRedBlue(from[x]);
         }
     }
     return argb;

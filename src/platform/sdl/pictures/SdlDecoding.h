@@ -13,9 +13,16 @@
 
 struct SdlPicture;
 
+// RGBA bytes read as one 32-bit pixel (what PNG decoders give, on a
+// little-endian machine) as ARGB8888, and back: red and blue swap places.
+constexpr Uint32 SdlSwapRedBlue(Uint32 p)
+{
+    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
 // The pixels of a checked PNG file in any 32-bit format SDL can convert,
-// or null and why. One of these per platform (src/platform/sdl/png),
-// chosen by the build files; safe to call on several threads at once, and
+// or null and why. One of these per PNG library (SdlPng_*.cpp), chosen by
+// the build files; safe to call on several threads at once, and
 // silent: the kit writes the one line about a picture that fails.
 SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* error);
 // Before the first and after the last decoding: what the decoder library

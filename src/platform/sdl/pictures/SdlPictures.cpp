@@ -24,15 +24,6 @@ SdlPicturesState sdlPictures;
 
 namespace {
 
-// Relative picture paths ("img/Boss.png") are read from the game's data
-// folder for pictures.
-std::string Resolve(const std::string& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
-    return SdlDataRoot(SdlData::Pictures) + path;
-}
-
 // Readies a picture for the kit's way of drawing (see the backends). False
 // if it draws nothing.
 bool MakeReady(SdlPicture& picture)
@@ -61,7 +52,7 @@ SdlPicture Open(const std::string& path, std::string* file, std::vector<unsigned
 {
     SdlPicture picture;
     picture.path = path;
-    *file = Resolve(path);
+    *file = SdlDataFile(SdlData::Pictures, path);
     PictureFile checked = ReadPictureFile(*file);
     if (!checked.error.empty()) {
         Refuse(picture, *file, checked.error);
@@ -127,7 +118,7 @@ void DrawNow(const Draw& draw)
 // too, and queued for decoding like any other. One that never comes, or
 // comes wrong, keeps that size and draws nothing.
 std::vector<int> toCome;
-unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
+SdlLaterFilesWatch laterFiles;
 
 bool Coming(int picture)
 {
@@ -136,9 +127,8 @@ bool Coming(int picture)
 
 void TakeArrivals()
 {
-    if (toCome.empty() || SdlLaterFilesChanged() == laterFilesSeen)
+    if (toCome.empty() || !laterFiles.changed())
         return;
-    laterFilesSeen = SdlLaterFilesChanged();
     for (auto next = toCome.begin(); next != toCome.end();) {
         SdlPicture& picture = sdlPictures.pictures[static_cast<size_t>(*next)];
         const SdlFileState state = SdlLaterFile(picture.path);
@@ -146,7 +136,7 @@ void TakeArrivals()
             ++next;
             continue;
         }
-        const std::string file = Resolve(picture.path);
+        const std::string file = SdlDataFile(SdlData::Pictures, picture.path);
         PictureFile checked;
         if (state == SdlFileState::GivenUp)
             checked.error = "it never came from the web server";
@@ -246,7 +236,7 @@ void SdlFreePictures()
 {
     held.clear();
     toCome.clear();
-    laterFilesSeen = 0;
+    laterFiles = {};
     SdlDecodeStop();
     for (SdlPicture& picture : sdlPictures.pictures) {
         if (sdlKit.draw)

@@ -74,7 +74,7 @@ SDL_Surface* SdlDecodePng(const std::vector<unsigned char>& bytes, std::string* 
     // RGBA bytes to ARGB8888 in place.
     auto* p = static_cast<Uint32*>(pixels->pixels);
     for (size_t i = 0, n = size / 4; i < n; i++)
-        p[i] = (p[i] & 0xFF00FF00u) | ((p[i] >> 16) & 0xFFu) | ((p[i] & 0xFFu) << 16);
+        p[i] = SdlSwapRedBlue(p[i]);
     return pixels;
 }
 

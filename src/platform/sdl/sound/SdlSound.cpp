@@ -59,7 +59,7 @@ struct SoundState {
     int pending = -1;
     bool pendingLoop = false;
     int pendingFadeMs = 0;
-    unsigned laterFilesSeen = 0;  // SdlLaterFilesChanged() when last looked
+    SdlLaterFilesWatch laterFiles;
     // The looping music last asked for, played again on a reopened device;
     // -1 when the scene calls for none (or for a sting, heard once only).
     int theme = -1;
@@ -78,9 +78,7 @@ std::atomic<bool> muted{false};
 
 std::string Resolve(const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
-        return path;
-    return SdlDataRoot(SdlData::Sounds) + path;
+    return SdlDataFile(SdlData::Sounds, path);
 }
 
 // Runs on the audio thread after everything has been mixed.
@@ -257,9 +255,8 @@ void LoadIfCome(Sound& one, const char* kind, Load load)
 
 void TakeArrivals()
 {
-    if (!sound.open || SdlLaterFilesChanged() == sound.laterFilesSeen)
+    if (!sound.open || !sound.laterFiles.changed())
         return;
-    sound.laterFilesSeen = SdlLaterFilesChanged();
     for (Effect& effect : sound.effects)
         if (effect.toCome)
             LoadIfCome(effect, "sound", [](Effect& e) { e.chunk = LoadEffect(Resolve(e.path), e.path); });
@@ -501,7 +498,7 @@ void SdlSoundEnd()
     sound.open = false;
     sound.tried = false;
     sound.pending = -1;
-    sound.laterFilesSeen = 0;
+    sound.laterFiles = {};
     sound.theme = -1;
     sound.device = 0;
     sound.lost = false;

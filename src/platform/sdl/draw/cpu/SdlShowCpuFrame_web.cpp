@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pictures/SdlDecoding.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ bool SdlShowCpuFrame()
                                                            y * back->pitch);
         Uint32* to = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; x++) {
-            const Uint32 p = from[x];
-            to[x] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            to[x] = 0xFF000000u | SdlSwapRedBlue(from[x]);
         }
     }
     ShowRgba(rgba.data(), width, height);
