@@ -30,7 +30,7 @@ Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1,
     heard.endurance = endurance.endurance;
     heard.fireWait = player.fireWait;
     heard.shotKind = -1;
-    for (int k = 0; k < 3; k++)
+    for (int k = 0; k < ShotKindCount; k++)
         if (player.image == player.*ShotKinds[k].mode)
             heard.shotKind = k;
     int* hp = heard.hp;
