@@ -88,8 +88,7 @@ double Median(const std::vector<double>& samples)
 
 void PlayFrame()
 {
-    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                  collision, endurance, result);
+    StepScenePlay(globalField, collision, result);
 }
 
 // Runs `count` loop iterations of the play scene on `field` (put back
@@ -198,8 +197,6 @@ std::vector<Part> BreakDown(const GameRecords& field, int count, bool ended)
     parts.push_back({"result", {}});
     parts.push_back({"flip (show the frame)", {}});
 
-    const PlayField view{player,       enemy1, enemy2,      enemy3,    enemy4,
-                         enemyManager, boss,   playerShots, bossShots, endurance};
     for (int n = 0; n < count; n++) {
         RestoreGameRecords(field);
         PumpMessages();
@@ -210,7 +207,7 @@ std::vector<Part> BreakDown(const GameRecords& field, int count, bool ended)
             parts[k++].ms.push_back(Ms(Clock::now() - start));
         };
         for (const PlayDrawStep& step : PlayDrawSteps)
-            time([&] { step.draw(view); });
+            time([&] { step.draw(globalField); });
         time([ended] {
             if (ended)
                 ShowResult(result, enemyManager, player, endurance);

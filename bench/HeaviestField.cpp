@@ -57,8 +57,7 @@ void ArrangeHeaviestField()
 GameRecords PlayIntoHeaviestField()
 {
     PumpMessages();
-    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                  collision, title, endurance, result);
+    StepSceneInit(globalField, title, result);
     for (int i = 0; i < 10; i++) {
         PumpMessages();
         StepSceneTitle(title);
@@ -66,8 +65,7 @@ GameRecords PlayIntoHeaviestField()
     scene = ScenePlay;
     for (int i = 0; i < 30; i++) {
         PumpMessages();
-        StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                      collision, endurance, result);
+        StepScenePlay(globalField, collision, result);
     }
     ArrangeHeaviestField();
     GameRecords field;

@@ -13,8 +13,7 @@ int main(int, char**)
     do {
         RestoreGameRecords(play);
         scene = ScenePlay;
-        StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                      collision, endurance, result);
+        StepScenePlay(globalField, collision, result);
     } while (PumpMessages() == 0);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "player/Player.h"
 #include "player/PlayerShot.h"
 #include "screen/Map.h"
+#include "screen/PlayField.h"
 #include "screen/Result.h"
 #include "screen/Title.h"
 
@@ -53,6 +54,9 @@ constexpr float MoveFactor = 1.0f / 120.0f;
 GAME_RECORDS(GAME_RECORD_DECLARE)
 #undef GAME_RECORD_DECLARE
 extern int scene;
+// The global records of the play field, for tools and tests that step the
+// game's scenes on the globals.
+extern const PlayField globalField;
 
 // A copy of the whole game: the scene number and every global record, for
 // tools and tests that save the game and put it back.
@@ -82,15 +86,9 @@ void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, E
                Result& result);
 
 // The three scene steps, one loop iteration each.
-void StepSceneInit(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title,
-                   Endurance& endurance, Result& result);
+void StepSceneInit(const PlayField& field, Title& title, Result& result);
 void StepSceneTitle(Title& title);
-void StepScenePlay(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Endurance& endurance,
-                   Result& result);
+void StepScenePlay(const PlayField& field, Collision& collision, Result& result);
 
 // Play has ended once the ship has no lives, the base no endurance or the
 // boss no hit points; nothing stores it, every frame works it out afresh.

@@ -9,6 +9,9 @@ int scene = SceneInit;
 GAME_RECORDS(GAME_RECORD_DEFINE)
 #undef GAME_RECORD_DEFINE
 
+const PlayField globalField{player,       enemy1, enemy2,      enemy3,    enemy4,
+                            enemyManager, boss,   playerShots, bossShots, endurance};
+
 // Records are plain data: copied as bytes, they are copied whole.
 #define GAME_RECORD_IS_PLAIN(Type, name, bounds) \
     static_assert(std::is_trivially_copyable_v<Type>, #Type " is plain data");

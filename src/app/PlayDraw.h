@@ -10,21 +10,7 @@
 #pragma once
 
 #include "app/Game.h"
-
-// The records the draw steps read. The backdrop and the status icons are
-// reached directly, as everywhere in the shell.
-struct PlayField {
-    Player& player;
-    Enemy1& enemy1;
-    Enemy2& enemy2;
-    Enemy3& enemy3;
-    Enemy4& enemy4;
-    EnemyManager& enemyManager;
-    Boss& boss;
-    PlayerShot (&playerShots)[PlayerShotSlots];
-    BossShot (&bossShots)[BossShotSlots];
-    Endurance& endurance;
-};
+#include "screen/PlayField.h"
 
 struct PlayDrawStep {
     const char* name;  // what it draws

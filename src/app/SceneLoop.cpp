@@ -35,21 +35,18 @@ bool StartUp(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Ene
     return true;
 }
 
-void StepSceneInit(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots], [[maybe_unused]] Collision& collision, Title& title,
-                   Endurance& endurance, Result& result)
+void StepSceneInit(const PlayField& field, Title& title, Result& result)
 {
-    player.reset();
-    enemyManager.reset(enemy1, enemy2, enemy3, enemy4, boss);
+    field.player.reset();
+    field.enemyManager.reset(field.enemy1, field.enemy2, field.enemy3, field.enemy4, field.boss);
     for (int i = 0; i < PlayerShotSlots; i++) {
-        playerShots[i].reset();
-        bossShots[i].reset();
+        field.playerShots[i].reset();
+        field.bossShots[i].reset();
     }
     title.reset();
     map.reset();
     hud.reset();
-    endurance.reset();
+    field.endurance.reset();
     result.reset();
     scene = SceneTitle;
 }
@@ -82,15 +79,14 @@ bool PlayHasEnded(const Player& player, const Boss& boss, const Endurance& endur
     return player.life <= 0 || endurance.endurance <= 0 || boss.hp <= 0;
 }
 
-void StepScenePlay(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, Enemy4& enemy4,
-                   EnemyManager& enemyManager, Boss& boss, PlayerShot (&playerShots)[PlayerShotSlots],
-                   BossShot (&bossShots)[BossShotSlots], Collision& collision, Endurance& endurance,
-                   Result& result)
+void StepScenePlay(const PlayField& field, Collision& collision, Result& result)
 {
+    Player& player = field.player;
+    Boss& boss = field.boss;
+    Endurance& endurance = field.endurance;
+
     // 1 to 6: the draw steps, first: the frame shows the field as the last
     // updates left it.
-    const PlayField field{player,       enemy1, enemy2,      enemy3,    enemy4,
-                          enemyManager, boss,   playerShots, bossShots, endurance};
     for (const PlayDrawStep& step : PlayDrawSteps)
         step.draw(field);
 
@@ -101,25 +97,25 @@ void StepScenePlay(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy
         player.selectMode();
         player.clamp();
         // b: kills, releases, the squads' and the boss's moves and flashes
-        enemyManager.update(enemy1, enemy2, enemy3, enemy4, boss);
+        field.enemyManager.update(field.enemy1, field.enemy2, field.enemy3, field.enemy4, boss);
         // c: the shots' flights and hits, slot by slot
         for (int i = 0; i < PlayerShotSlots; i++) {
-            playerShots[i].update(boss, enemy1, enemy2, enemy3, enemy4);
+            field.playerShots[i].update(boss, field.enemy1, field.enemy2, field.enemy3, field.enemy4);
             if (BossHoldsItsColumn(boss))
-                bossShots[i].fly(player);
+                field.bossShots[i].fly(player);
         }
         // d: the player's fire
-        collision.firePlayerShot(player, playerShots);
+        collision.firePlayerShot(player, field.playerShots);
         // e: the boss's fire, counted from the first frame of play
-        collision.fireBossShot(boss, bossShots);
+        collision.fireBossShot(boss, field.bossShots);
         // f: enemies ramming the ship
-        collision.checkContact(player, enemy1, enemy2, enemy3, enemy4);
+        collision.checkContact(player, field.enemy1, field.enemy2, field.enemy3, field.enemy4);
         // g: the backdrop
         map.scroll();
         // h: enemies reaching the base
-        endurance.checkBase(enemy1, enemy2, enemy3, enemy4);
+        endurance.checkBase(field.enemy1, field.enemy2, field.enemy3, field.enemy4);
     } else {
-        ShowResult(result, enemyManager, player, endurance);
+        ShowResult(result, field.enemyManager, player, endurance);
     }
 
     // 8: show the frame; Esc leaves play for a fresh game.
@@ -133,18 +129,18 @@ void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, E
                BossShot (&bossShots)[BossShotSlots], Collision& collision, Title& title, Endurance& endurance,
                Result& result)
 {
+    const PlayField field{player,       enemy1, enemy2,      enemy3,    enemy4,
+                          enemyManager, boss,   playerShots, bossShots, endurance};
     while (PumpMessages() == 0) {
         switch (scene) {
         case SceneInit:
-            StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                          collision, title, endurance, result);
+            StepSceneInit(field, title, result);
             break;
         case SceneTitle:
             StepSceneTitle(title);
             break;
         case ScenePlay:
-            StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots, bossShots,
-                          collision, endurance, result);
+            StepScenePlay(field, collision, result);
             break;
         default:
             break;
@@ -154,8 +150,7 @@ void SceneLoop(Player& player, Enemy1& enemy1, Enemy2& enemy2, Enemy3& enemy3, E
         const bool ended = PlayHasEnded(player, boss, endurance);
         SetPauseAllowed(scene == ScenePlay && !ended);
         // Sound listens to what the frame changed; it changes nothing.
-        sounds.listen(scene == ScenePlay, ended, player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                      bossShots, endurance);
+        sounds.listen(scene == ScenePlay, ended, field);
     }
 }
 

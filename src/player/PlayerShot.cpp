@@ -7,15 +7,6 @@
 #include "enemy/Enemy4.h"
 #include "player/Player.h"
 
-const ShotKind ShotKinds[3] = {
-    // Rapid: quick, cheap, ends on its first hit.
-    {&PlayerShot::rapidImage, &Player::modeImage1, 3, 45.0f, false, 1, 1, 0},
-    // Penetrate: flies on through everything it hits.
-    {&PlayerShot::penetrateImage, &Player::modeImage2, 15, 55.0f, false, 1, 1, 1},
-    // Missile: slow, wipes out a squad instance, heavy on the boss.
-    {&PlayerShot::missileImage, &Player::modeImage3, 30, 35.0f, true, 0, 10, 0},
-};
-
 // The dodgers' sidestep: an instance moves out of a shot's way when the
 // shot's left edge is just short of it and the two are roughly level, but
 // not when it is already near the top or bottom of the lane.

@@ -2,10 +2,12 @@
 // compares `image` with its own three pictures to tell the kinds apart.
 #pragma once
 
+#include <iterator>
+
 #include "common/HitCircle.h"
 #include "platform/Kit.h"
+#include "player/Player.h"
 
-struct Player;
 struct Boss;
 struct Enemy1;
 struct Enemy2;
@@ -33,8 +35,10 @@ struct PlayerShot {
 
 // What sets one kind of shot apart from the others. Every kind-dependent
 // step walks this table and applies each row whose picture matches, so the
-// three kinds share one copy of every rule.
+// kinds share one copy of every rule. Whatever else tells the kinds apart
+// (their sounds, the replay tool's names) is sized by this table too.
 struct ShotKind {
+    const char* name;                // as the replay tool writes it
     ImageHandle PlayerShot::*image;  // the slot's picture of this kind
     ImageHandle Player::*mode;       // the ship's mode that fires it
     int fireWait;                    // cooldown set when it leaves
@@ -45,7 +49,15 @@ struct ShotKind {
     int activeAfterHit;              // 1: flies on through what it hits
 };
 
-extern const ShotKind ShotKinds[3];
+inline constexpr ShotKind ShotKinds[] = {
+    // Rapid: quick, cheap, ends on its first hit.
+    {"rapid", &PlayerShot::rapidImage, &Player::modeImage1, 3, 45.0f, false, 1, 1, 0},
+    // Penetrate: flies on through everything it hits.
+    {"penetrate", &PlayerShot::penetrateImage, &Player::modeImage2, 15, 55.0f, false, 1, 1, 1},
+    // Missile: slow, wipes out a squad instance, heavy on the boss.
+    {"missile", &PlayerShot::missileImage, &Player::modeImage3, 30, 35.0f, true, 0, 10, 0},
+};
+constexpr int ShotKindCount = static_cast<int>(std::size(ShotKinds));
 
 // The shot's hit radius, the same for every kind.
 constexpr float PlayerShotRadius = 10.0f;

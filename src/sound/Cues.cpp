@@ -41,7 +41,7 @@ Cues CuesBetween(const Heard& before, const Heard& now)
         return cues;
 
     if (Fired(before, now) && now.shotKind >= 0)
-        Cue(cues, static_cast<Effect>(static_cast<int>(Effect::ShotRapid) + now.shotKind));
+        Cue(cues, ShotEffects[now.shotKind]);
     // Every instance by its hit points: a shot lowers them and the kill is
     // counted a frame later, ramming and the base take them to 0 and count
     // at once; by hit points each destruction is heard exactly once.

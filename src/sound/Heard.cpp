@@ -5,6 +5,7 @@
 #include "enemy/Endurance.h"
 #include "player/Player.h"
 #include "player/PlayerShot.h"
+#include "screen/PlayField.h"
 
 namespace {
 
@@ -18,10 +19,11 @@ int* HearSquad(const Squad& squad, int* hp)
 
 }  // namespace
 
-Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1, const Enemy2& enemy2,
-           const Enemy3& enemy3, const Enemy4& enemy4, const EnemyManager& enemyManager, const Boss& boss,
-           const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance)
+Heard Hear(bool playing, bool ended, const PlayField& field)
 {
+    const Player& player = field.player;
+    const Boss& boss = field.boss;
+    const Endurance& endurance = field.endurance;
     Heard heard{};
     heard.playing = playing;
     heard.ended = ended;
@@ -30,22 +32,23 @@ Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1,
     heard.endurance = endurance.endurance;
     heard.fireWait = player.fireWait;
     heard.shotKind = -1;
-    for (int k = 0; k < 3; k++)
+    for (int k = 0; k < ShotKindCount; k++)
         if (player.image == player.*ShotKinds[k].mode)
             heard.shotKind = k;
     int* hp = heard.hp;
-    hp = HearSquad(enemy1, hp);
-    hp = HearSquad(enemy2, hp);
-    hp = HearSquad(enemy3, hp);
-    HearSquad(enemy4, hp);
+    hp = HearSquad(field.enemy1, hp);
+    hp = HearSquad(field.enemy2, hp);
+    hp = HearSquad(field.enemy3, hp);
+    HearSquad(field.enemy4, hp);
     heard.bossHp = boss.hp;
-    heard.warningCount = enemyManager.warningCount;
+    heard.warningCount = field.enemyManager.warningCount;
     // Boss shots fly only while the boss holds its column; shots fired
     // before it arrives wait unseen, and are heard when they set off.
     const bool bossHolds = boss.x == BossHoldX;
     for (int i = 0; i < BossShotSlots; i++) {
-        heard.bossShotFlying[i] = bossHolds && bossShots[i].active == 1;
-        heard.bossShotX[i] = bossShots[i].x;
+        const BossShot& shot = field.bossShots[i];
+        heard.bossShotFlying[i] = bossHolds && shot.active == 1;
+        heard.bossShotX[i] = shot.x;
     }
     return heard;
 }

@@ -8,10 +8,7 @@
 #include "enemy/Enemy3.h"
 #include "enemy/Enemy4.h"
 
-struct Boss;
-struct EnemyManager;
-struct Endurance;
-struct Player;
+struct PlayField;
 
 constexpr int SquadInstances = Enemy1::Count + Enemy2::Count + Enemy3::Count + Enemy4::Count;
 
@@ -30,6 +27,5 @@ struct Heard {
     float bossShotX[BossShotSlots];
 };
 
-Heard Hear(bool playing, bool ended, const Player& player, const Enemy1& enemy1, const Enemy2& enemy2,
-           const Enemy3& enemy3, const Enemy4& enemy4, const EnemyManager& enemyManager, const Boss& boss,
-           const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance);
+// Reads the field's records; changes none of them.
+Heard Hear(bool playing, bool ended, const PlayField& field);

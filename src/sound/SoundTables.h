@@ -2,8 +2,12 @@
 // may sound, and the music with its files and fades.
 #pragma once
 
+#include <iterator>
+
+#include "player/PlayerShot.h"
+
 enum class Effect : int {
-    ShotRapid,  // one per shot kind, in the order of ShotKinds
+    ShotRapid,  // one per shot kind: ShotEffects below
     ShotPenetrate,
     ShotMissile,
     EnemyHit,        // hit, not destroyed
@@ -18,6 +22,10 @@ enum class Effect : int {
     Count,
 };
 constexpr int EffectCount = static_cast<int>(Effect::Count);
+
+// The effect of each shot kind leaving the ship, row by row of ShotKinds.
+constexpr Effect ShotEffects[] = {Effect::ShotRapid, Effect::ShotPenetrate, Effect::ShotMissile};
+static_assert(std::size(ShotEffects) == std::size(ShotKinds), "every shot kind sounds as it leaves");
 
 struct EffectFile {
     const char* file;

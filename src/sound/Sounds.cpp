@@ -20,13 +20,9 @@ void Sounds::load()
     muteKeyHeld = false;
 }
 
-void Sounds::listen(bool playing, bool ended, const Player& player, const Enemy1& enemy1,
-                    const Enemy2& enemy2, const Enemy3& enemy3, const Enemy4& enemy4,
-                    const EnemyManager& enemyManager, const Boss& boss,
-                    const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance)
+void Sounds::listen(bool playing, bool ended, const PlayField& field)
 {
-    const Heard now = Hear(playing, ended, player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss,
-                           bossShots, endurance);
+    const Heard now = Hear(playing, ended, field);
 
     const bool muteKey = IsKeyDown(Key::M) != 0;
     if (muteKey && !muteKeyHeld) {

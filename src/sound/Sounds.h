@@ -4,7 +4,6 @@
 // play, so every frame is the same with sound or without.
 #pragma once
 
-#include "boss/BossShot.h"
 #include "platform/Kit.h"
 #include "sound/Heard.h"
 #include "sound/SoundTables.h"
@@ -23,10 +22,8 @@ struct Sounds {
     // Loads every sound and starts unmuted, with nothing heard yet.
     void load();
     // After every iteration of the scene loop. `playing`: the scene is
-    // play; `ended`: play has ended.
-    void listen(bool playing, bool ended, const Player& player, const Enemy1& enemy1, const Enemy2& enemy2,
-                const Enemy3& enemy3, const Enemy4& enemy4, const EnemyManager& enemyManager,
-                const Boss& boss, const BossShot (&bossShots)[BossShotSlots], const Endurance& endurance);
+    // play; `ended`: play has ended. Reads the field; changes none of it.
+    void listen(bool playing, bool ended, const PlayField& field);
 };
 
 extern Sounds sounds;

@@ -37,8 +37,7 @@ protected:
     // as the state of the frame before, as if the last frame had left them.
     static void rehear()
     {
-        sounds.last = Hear(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
-                           enemy3, enemy4, enemyManager, boss, bossShots, endurance);
+        sounds.last = Hear(scene == ScenePlay, PlayHasEnded(player, boss, endurance), globalField);
     }
 
     // The effects of the next shown frame, with these keys held.
@@ -346,8 +345,7 @@ TEST_F(SoundCueTest, ListeningLeavesEveryRecordAsItWas)
         frame({keys[i % 6], Key::Space});
         const std::string before = bytes();
         const size_t randomCalls = kit.randomCalls.size();
-        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), player, enemy1, enemy2,
-                      enemy3, enemy4, enemyManager, boss, bossShots, endurance);
+        sounds.listen(scene == ScenePlay, PlayHasEnded(player, boss, endurance), globalField);
         ASSERT_EQ(bytes(), before) << "frame " << i;
         ASSERT_EQ(kit.randomCalls.size(), randomCalls);
     }

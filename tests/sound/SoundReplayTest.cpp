@@ -77,15 +77,13 @@ std::string Dump(bool listen, long frames)
             while (headlessKit.frames == shown && PumpMessages() == 0) {
                 switch (scene) {
                 case SceneInit:
-                    StepSceneInit(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                                  bossShots, collision, title, endurance, result);
+                    StepSceneInit(globalField, title, result);
                     break;
                 case SceneTitle:
                     StepSceneTitle(title);
                     break;
                 case ScenePlay:
-                    StepScenePlay(player, enemy1, enemy2, enemy3, enemy4, enemyManager, boss, playerShots,
-                                  bossShots, collision, endurance, result);
+                    StepScenePlay(globalField, collision, result);
                     break;
                 default:
                     break;

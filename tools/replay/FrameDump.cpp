@@ -4,27 +4,22 @@
 
 namespace {
 
-// The ship's weapon mode is its picture.
+// The ship's weapon mode is its picture: numbered from 1 by the row of
+// ShotKinds that fires it, 0 for none.
 int ModeOf(const Player& p)
 {
-    if (p.image == p.modeImage1)
-        return 1;
-    if (p.image == p.modeImage2)
-        return 2;
-    if (p.image == p.modeImage3)
-        return 3;
+    for (int k = 0; k < ShotKindCount; k++)
+        if (p.image == p.*ShotKinds[k].mode)
+            return k + 1;
     return 0;
 }
 
-// A shot's kind is its picture, one of the slot's own three.
+// A shot's kind is its picture, one of the slot's own.
 const char* KindOf(const PlayerShot& shot)
 {
-    if (shot.image == shot.rapidImage)
-        return "rapid";
-    if (shot.image == shot.penetrateImage)
-        return "penetrate";
-    if (shot.image == shot.missileImage)
-        return "missile";
+    for (const ShotKind& kind : ShotKinds)
+        if (shot.image == shot.*kind.image)
+            return kind.name;
     return "unknown";
 }
 
