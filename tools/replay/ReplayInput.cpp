@@ -280,9 +280,29 @@ std::string Quoted(const std::string& text, size_t limit, size_t total)
     return quoted;
 }
 
+namespace {
+
+// The options that take a value: the field each sets, and what an empty
+// value lacks. --frames (no field) takes a number.
+struct ValueOption {
+    const char* name;
+    std::string ReplayOptions::*field;
+    const char* needs;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"--keys", &ReplayOptions::keysFile, "a file name"},
+    {"--random", &ReplayOptions::randomFile, "a file name"},
+    {"--frames", nullptr, "a whole number of frames"},
+    {"--img", &ReplayOptions::imgDir, "a folder"},
+    {"--dump", &ReplayOptions::dumpFile, "a file name, or - for standard output"},
+};
+constexpr int ValueOptionCount = static_cast<int>(std::size(ValueOptions));
+
+}  // namespace
+
 std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
 {
-    bool seen[5] = {};
+    bool seen[ValueOptionCount] = {};
     for (int at = 1; at < argc; at++) {
         const std::string option = argv[at];
         if (option == "-h" || option == "--help") {
@@ -293,10 +313,9 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
             options->version = true;
             continue;
         }
-        static const char* const names[5] = {"--keys", "--random", "--frames", "--img", "--dump"};
         int which = -1;
-        for (int n = 0; n < 5; n++)
-            if (option == names[n])
+        for (int n = 0; n < ValueOptionCount; n++)
+            if (option == ValueOptions[n].name)
                 which = n;
         if (which < 0) {
             if (!option.empty() && option[0] == '-' && option != "-")
@@ -309,34 +328,16 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
         if (at + 1 >= argc)
             return option + " needs a value";
         const std::string value = argv[++at];
-        switch (which) {
-        case 0:
-            if (value.empty())
-                return "--keys needs a file name";
-            options->keysFile = value;
-            break;
-        case 1:
-            if (value.empty())
-                return "--random needs a file name";
-            options->randomFile = value;
-            break;
-        case 2: {
+        const ValueOption& takes = ValueOptions[which];
+        if (!takes.field) {
             unsigned long long n = 0;
             if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()), &n))
-                return "--frames needs a whole number of frames, not " + Quoted(value);
+                return option + " needs " + takes.needs + ", not " + Quoted(value);
             options->frames = static_cast<long>(n);
-            break;
-        }
-        case 3:
+        } else {
             if (value.empty())
-                return "--img needs a folder";
-            options->imgDir = value;
-            break;
-        case 4:
-            if (value.empty())
-                return "--dump needs a file name, or - for standard output";
-            options->dumpFile = value;
-            break;
+                return option + " needs " + takes.needs;
+            options->*takes.field = value;
         }
     }
     return "";
