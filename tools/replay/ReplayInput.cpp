@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "platform/Kit.h"
 
@@ -345,15 +346,33 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
 
 namespace {
 
-// Opens a script for one of the readers below, and closes it after.
+// Opens a script for one of the readers below and hands `read` each word
+// it has not taken itself (the key script's reader takes the rest of the
+// line), until the end or a failure; `read` returns nothing to read on, or
+// what the reader ends with ("" when done). Closes the script after.
 template <typename Read>
-std::string WithScript(const std::string& path, Read read)
+std::string ForEachWord(const std::string& path, Read read)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return "cannot read " + Shown(path) + ": " + std::strerror(errno);
     ScriptWords words(file, path);
-    std::string error = read(words);
+    std::string error;
+    for (;;) {
+        const ScriptWords::Got got = words.next();
+        if (got == ScriptWords::Got::End)
+            break;
+        if (got == ScriptWords::Got::Failed) {
+            error = words.error();
+            break;
+        }
+        if (got == ScriptWords::Got::LineEnd)
+            continue;
+        if (std::optional<std::string> end = read(words)) {
+            error = *end;
+            break;
+        }
+    }
     std::fclose(file);
     return error;
 }
@@ -363,78 +382,59 @@ std::string WithScript(const std::string& path, Read read)
 std::string ReadKeyScript(const std::string& path, long lastFrame, std::vector<KeyLine>* lines)
 {
     lines->clear();
-    return WithScript(path, [&](ScriptWords& words) -> std::string {
+    long previous = 0;  // the frame of the last line read
+    KeySet held = 0;    // the keys held after the lines kept
+    return ForEachWord(path, [&](ScriptWords& words) -> std::optional<std::string> {
         using Got = ScriptWords::Got;
-        long previous = 0;  // the frame of the last line read
-        KeySet held = 0;    // the keys held after the lines kept
-        for (;;) {
-            Got got = words.next();
-            if (got == Got::End)
-                return "";
-            if (got == Got::Failed)
-                return words.error();
-            if (got == Got::LineEnd)
-                continue;
-
-            unsigned long long frame = 0;
-            const std::string* first = words.whole();
-            if (!first ||
-                !ParseWhole(*first, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
-                            &frame) ||
-                frame < 1)
-                return At(path, words.line()) + "expected a frame number (1 or more) first, not " +
-                       words.quoted();
-            if (static_cast<long>(frame) <= previous)
-                return At(path, words.line()) + "frame " + *first + " does not come after frame " +
-                       std::to_string(previous) + "; frames must increase";
-            previous = static_cast<long>(frame);
-            KeySet keys = 0;
-            while ((got = words.next()) == Got::Word) {
-                const std::string* name = words.whole();
-                const int index = name ? KeyIndexOfName(*name) : -1;
-                if (index < 0)
-                    return At(path, words.line()) + "unknown key " + words.quoted() +
-                           " (keys: " + KeyNameList() + ")";
-                keys |= KeySet{1} << index;
-            }
-            if (got == Got::Failed)
-                return words.error();
-            if (previous > lastFrame)
-                return "";
-            if (keys == held)
-                continue;
-            if (lines->size() == MaxKeyChanges)
-                return At(path, words.line()) + "more than " + std::to_string(MaxKeyChanges) +
-                       " changes of the held keys (the most a script may hold)";
-            lines->push_back(KeyLine{previous, keys});
-            held = keys;
+        unsigned long long frame = 0;
+        const std::string* first = words.whole();
+        if (!first ||
+            !ParseWhole(*first, static_cast<unsigned long long>(std::numeric_limits<long>::max()), &frame) ||
+            frame < 1)
+            return At(path, words.line()) + "expected a frame number (1 or more) first, not " +
+                   words.quoted();
+        if (static_cast<long>(frame) <= previous)
+            return At(path, words.line()) + "frame " + *first + " does not come after frame " +
+                   std::to_string(previous) + "; frames must increase";
+        previous = static_cast<long>(frame);
+        KeySet keys = 0;
+        Got got;
+        while ((got = words.next()) == Got::Word) {
+            const std::string* name = words.whole();
+            const int index = name ? KeyIndexOfName(*name) : -1;
+            if (index < 0)
+                return At(path, words.line()) + "unknown key " + words.quoted() + " (keys: " + KeyNameList() +
+                       ")";
+            keys |= KeySet{1} << index;
         }
+        if (got == Got::Failed)
+            return words.error();
+        if (previous > lastFrame)
+            return "";
+        if (keys == held)
+            return std::nullopt;
+        if (lines->size() == MaxKeyChanges)
+            return At(path, words.line()) + "more than " + std::to_string(MaxKeyChanges) +
+                   " changes of the held keys (the most a script may hold)";
+        lines->push_back(KeyLine{previous, keys});
+        held = keys;
+        return std::nullopt;
     });
 }
 
 std::string ReadRandomNumbers(const std::string& path, std::vector<uint32_t>* numbers)
 {
     numbers->clear();
-    std::string error = WithScript(path, [&](ScriptWords& words) -> std::string {
-        using Got = ScriptWords::Got;
-        for (;;) {
-            const Got got = words.next();
-            if (got == Got::End)
-                return "";
-            if (got == Got::Failed)
-                return words.error();
-            if (got == Got::LineEnd)
-                continue;
-            unsigned long long n = 0;
-            const std::string* word = words.whole();
-            if (!word || !ParseWhole(*word, std::numeric_limits<uint32_t>::max(), &n))
-                return At(path, words.line()) + words.quoted() +
-                       " is not a whole number from 0 to 4294967295";
-            if (numbers->size() == MaxRandomNumbers)
-                return At(path, words.line()) + "more than " + std::to_string(MaxRandomNumbers) +
-                       " numbers (the most --random takes)";
-            numbers->push_back(static_cast<uint32_t>(n));
-        }
+    std::string error = ForEachWord(path, [&](ScriptWords& words) -> std::optional<std::string> {
+        unsigned long long n = 0;
+        const std::string* word = words.whole();
+        if (!word || !ParseWhole(*word, std::numeric_limits<uint32_t>::max(), &n))
+            return At(path, words.line()) + words.quoted() + " is not a whole number from 0 to 4294967295";
+        if (numbers->size() == MaxRandomNumbers)
+            return At(path, words.line()) + "more than " + std::to_string(MaxRandomNumbers) +
+                   " numbers (the most --random takes)";
+        numbers->push_back(static_cast<uint32_t>(n));
+        return std::nullopt;
     });
     if (error.empty() && numbers->empty())
         return Shown(path) + ": no numbers";
