@@ -1,8 +1,8 @@
 // The browser build's copy of a picture, packed smaller by zopflipng: the
 // page fetches every byte of it over the player's connection, while img/
 // stays as scripts/assets/render-pictures.sh draws it. zopflipng is
-// lossless, and this makes sure: both files are decoded and their pixels compared, and a
-// copy that differs in a single pixel fails the build. (Its colour type may
+// lossless, and this makes sure: both files are decoded and their pixels
+// compared, and a copy that differs in a single pixel fails the build. (Its colour type may
 // change, e.g. to a palette, which every decoder the game uses reads.)
 //
 //   node scripts/build/web-squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]
@@ -10,48 +10,37 @@
 // zopflipng takes minutes over all the pictures, so a checked copy is kept
 // in CACHE (a folder outside the clone), named by the hashes of the source
 // and of zopflipng itself, and a later build with the same two reuses it.
+//
+// Also the PNG chunk reader the browser tests decode their screenshots with.
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 
-const [zopflipng, source, out, cache] = process.argv.slice(2);
-if (!zopflipng || !source || !out) {
-  console.error("usage: node scripts/build/web-squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]");
-  process.exit(2);
-}
-const hash = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 16);
-const kept = cache &&
-  path.join(cache, `${hash(fs.readFileSync(source))}-${hash(fs.readFileSync(zopflipng))}.png`);
-if (kept && fs.existsSync(kept)) {
-  fs.copyFileSync(kept, out);
-  process.exit(0);
-}
-
-// Every non-interlaced PNG (all colour types and bit depths, with a
-// palette's or a colour's transparency), decoded to 16-bit RGBA samples, so
-// two encodings of one picture compare equal whatever their kinds.
-function decodePng(bytes) {
+// A PNG file's chunks: its header's fields, its palette and transparency
+// (null where there are none), and its image data inflated (`raw`, each
+// row behind its filter byte).
+export function readPngChunks(bytes) {
   if (bytes.subarray(0, 8).toString("hex") !== "89504e470d0a1a0a")
     throw new Error("not a PNG file");
-  let width = 0, height = 0, depth = 0, colour = 0, palette = null, transparency = null;
+  const png = { width: 0, height: 0, depth: 0, colour: 0, interlace: 0, palette: null, transparency: null };
   const compressed = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
     const type = bytes.toString("latin1", at + 4, at + 8);
     const body = bytes.subarray(at + 8, at + 8 + length);
     if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      depth = body[8];
-      colour = body[9];
-      if (body[12] !== 0)
-        throw new Error("interlaced PNG not handled");
+      png.width = body.readUInt32BE(0);
+      png.height = body.readUInt32BE(4);
+      png.depth = body[8];
+      png.colour = body[9];
+      png.interlace = body[12];
     } else if (type === "PLTE") {
-      palette = body;
+      png.palette = body;
     } else if (type === "tRNS") {
-      transparency = body;
+      png.transparency = body;
     } else if (type === "IDAT") {
       compressed.push(body);
     } else if (type === "IEND") {
@@ -59,11 +48,21 @@ function decodePng(bytes) {
     }
     at += 12 + length;
   }
+  png.raw = zlib.inflateSync(Buffer.concat(compressed));
+  return png;
+}
+
+// Every non-interlaced PNG (all colour types and bit depths, with a
+// palette's or a colour's transparency), decoded to 16-bit RGBA samples, so
+// two encodings of one picture compare equal whatever their kinds.
+function decodePng(bytes) {
+  const { width, height, depth, colour, interlace, palette, transparency, raw } = readPngChunks(bytes);
+  if (interlace !== 0)
+    throw new Error("interlaced PNG not handled");
   const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[colour];
   const bitsPerPixel = channels * depth;
   const stride = Math.ceil(width * bitsPerPixel / 8);
   const step = Math.max(1, bitsPerPixel >> 3);  // the filters' byte distance
-  const raw = zlib.inflateSync(Buffer.concat(compressed));
   const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
@@ -130,21 +129,40 @@ function decodePng(bytes) {
   return { width, height, rgba };
 }
 
-const squeezed = `${out}.squeezing`;
-fs.rmSync(squeezed, { force: true });
-execFileSync(zopflipng, ["-y", source, squeezed], { stdio: ["ignore", "ignore", "inherit"] });
-const before = decodePng(fs.readFileSync(source));
-const after = decodePng(fs.readFileSync(squeezed));
-const same = before.width === after.width && before.height === after.height &&
-             before.rgba.every((value, i) => value === after.rgba[i]);
-if (!same) {
+function squeeze(zopflipng, source, out, cache) {
+  const hash = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 16);
+  const kept = cache &&
+    path.join(cache, `${hash(fs.readFileSync(source))}-${hash(fs.readFileSync(zopflipng))}.png`);
+  if (kept && fs.existsSync(kept)) {
+    fs.copyFileSync(kept, out);
+    return;
+  }
+  const squeezed = `${out}.squeezing`;
   fs.rmSync(squeezed, { force: true });
-  console.error(`web-squeeze-png: zopflipng changed the pixels of ${source}; not used`);
-  process.exit(1);
+  execFileSync(zopflipng, ["-y", source, squeezed], { stdio: ["ignore", "ignore", "inherit"] });
+  const before = decodePng(fs.readFileSync(source));
+  const after = decodePng(fs.readFileSync(squeezed));
+  const same = before.width === after.width && before.height === after.height &&
+               before.rgba.every((value, i) => value === after.rgba[i]);
+  if (!same) {
+    fs.rmSync(squeezed, { force: true });
+    console.error(`web-squeeze-png: zopflipng changed the pixels of ${source}; not used`);
+    process.exit(1);
+  }
+  if (kept) {
+    fs.mkdirSync(cache, { recursive: true });
+    fs.copyFileSync(squeezed, `${kept}.${process.pid}`);
+    fs.renameSync(`${kept}.${process.pid}`, kept);
+  }
+  fs.renameSync(squeezed, out);
 }
-if (kept) {
-  fs.mkdirSync(cache, { recursive: true });
-  fs.copyFileSync(squeezed, `${kept}.${process.pid}`);
-  fs.renameSync(`${kept}.${process.pid}`, kept);
+
+// Run as a script (the build), not imported.
+if (process.argv[1] && fs.realpathSync(process.argv[1]) === fs.realpathSync(fileURLToPath(import.meta.url))) {
+  const [zopflipng, source, out, cache] = process.argv.slice(2);
+  if (!zopflipng || !source || !out) {
+    console.error("usage: node scripts/build/web-squeeze-png.mjs ZOPFLIPNG SOURCE.png OUT.png [CACHE]");
+    process.exit(2);
+  }
+  squeeze(zopflipng, source, out, cache);
 }
-fs.renameSync(squeezed, out);

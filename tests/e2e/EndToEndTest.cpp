@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "GameWindow.h"
+#include "support/MixFile.h"
 
 namespace {
 
@@ -34,28 +35,6 @@ int SelectedCard(const Screenshot& capture)
         if (luma[i] > 1.8 * luma[(i + 1) % 3] && luma[i] > 1.8 * luma[(i + 2) % 3])
             return i;
     return -1;
-}
-
-// SDL's disk audio driver writes 44.1 kHz, stereo, signed 16-bit.
-constexpr long BytesPerSecond = 44100 * 4;
-
-long FileSize(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<long>(size);
-}
-
-// The loudest sample from byte `from` of the output on.
-int PeakFrom(const std::string& path, long from)
-{
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(from & ~3L);
-    int peak = 0;
-    int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    return peak;
 }
 
 }  // namespace
@@ -359,7 +338,7 @@ TEST_F(EndToEndTest, TheInstalledGameStartedAmongAnotherProgramsImgAndSoundShows
     while (FileSize(output) < 3 * BytesPerSecond && Now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_GE(FileSize(output), 3 * BytesPerSecond) << "the audio device wrote nothing";
-    EXPECT_GT(PeakFrom(output, 2 * BytesPerSecond), 2000) << "no title music";
+    EXPECT_GT(PeakBetween(output, 2 * BytesPerSecond, FileSize(output)), 2000) << "no title music";
     // Not a file the game could not load (SDL's disk driver has its own say).
     EXPECT_EQ(gameStderr().find("lanewarden:"), std::string::npos) << gameStderr();
     EXPECT_EQ(quitWithEnd(), std::optional<int>(0));

@@ -331,10 +331,7 @@ void GameWindowTest::launch(const std::string& cwd, const std::string& program)
 
 std::string GameWindowTest::gameStderr() const
 {
-    std::ifstream in(stderrPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(stderrPath);
 }
 
 std::optional<int> GameWindowTest::waitExit(double seconds)
@@ -644,4 +641,28 @@ bool GameWindowTest::titleTextInPlace(const Screenshot& capture, const Box& box)
     // zoomed by a third, below.
     return letterCount > 0 && gapCount > 0 &&
            letters / static_cast<double>(letterCount) > gaps / static_cast<double>(gapCount) + 40.0;
+}
+
+void RunUntilItGivesUp(SpawnOptions o, const std::filesystem::path& dir, std::optional<int>* status)
+{
+    o.stdoutPath = (dir / "stdout.txt").string();
+    o.stderrPath = (dir / "stderr.txt").string();
+    std::string error;
+    const pid_t game = Spawn(o, &error);
+    ASSERT_GT(game, 0) << error;
+    int ended = 0;
+    if (WaitFor(game, 20.0, &ended)) {
+        *status = ended;
+    } else {
+        Stop(game);
+        status->reset();
+    }
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -174,6 +174,16 @@ protected:
     int unmetScreenshots = 0;  // screenshots kept when a wait ran out
 };
 
+// Runs the built game as `o` sets it up, its output in `dir` (stdout.txt,
+// stderr.txt), where it must give up at once: `*status` is its wait status
+// once it has ended, or nothing when it ran on for 20 s (then it is
+// stopped; the limit only keeps a busy machine from failing the test).
+// Fails the test when it cannot be started.
+void RunUntilItGivesUp(SpawnOptions o, const std::filesystem::path& dir, std::optional<int>* status);
+
+// A file's whole content; "" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 // For screenshot checks: every channel within `tolerance`.
 inline bool Near(const Rgb& a, const Rgb& b, int tolerance)
 {

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "GameWindow.h"
 
@@ -38,23 +36,14 @@ TEST(MissingLibraryTest, TheGameNamesWhatIsMissing)
              {"LANEWARDEN_HIDE_LIBRARIES",
               "libXext.so.6 libXcursor.so.1 libXi.so.6 libXfixes.so.3 libXrandr.so.2 libXss.so.1"}};
     o.unsetEnv = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER"};
-    o.stdoutPath = (dir / "stdout.txt").string();
-    o.stderrPath = (dir / "stderr.txt").string();
-    const pid_t game = Spawn(o, &error);
-    ASSERT_GT(game, 0) << error;
-    int status = 0;
-    // It gives up at once; the limit only keeps a busy machine from failing
-    // the test.
-    const bool ended = WaitFor(game, 20.0, &status);
-    if (!ended)
-        Stop(game);
+    // It gives up at once.
+    std::optional<int> status;
+    RunUntilItGivesUp(o, dir, &status);
     StopXvfb(&server);
-    ASSERT_TRUE(ended) << "the game ran on (did it take the system's SDL?)";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "wait status " << status;
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string said = text.str();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(status) << "the game ran on (did it take the system's SDL?)";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+    const std::string said = ReadFile(dir / "stderr.txt");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("cannot open a window: X11 windows need libXext.so.6, which is not installed"),
               std::string::npos)

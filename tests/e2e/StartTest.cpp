@@ -3,20 +3,10 @@
 // the player's home as it found it.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "GameWindow.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct NoWindowCase {
     const char* name;
@@ -47,23 +37,15 @@ TEST_P(NoWindowTest, SaysWhyInOneLineAndExitsNonZero)
     o.cwd = LANEWARDEN_SOURCE_DIR;
     o.env = c.env;
     o.unsetEnv = c.unset;
-    o.stdoutPath = (dir / "stdout.txt").string();
-    o.stderrPath = (dir / "stderr.txt").string();
-    std::string error;
     const double start = Now();
-    const pid_t game = Spawn(o, &error);
-    ASSERT_GT(game, 0) << error;
-    int status = 0;
-    // It gives up at once (tens of milliseconds here); the limit only keeps
-    // a busy machine from failing the test.
-    const bool ended = WaitFor(game, 20.0, &status);
-    if (!ended)
-        Stop(game);
-    ASSERT_TRUE(ended) << "the game ran on without a window";
+    // It gives up at once (tens of milliseconds here).
+    std::optional<int> status;
+    ASSERT_NO_FATAL_FAILURE(RunUntilItGivesUp(o, dir, &status));
+    ASSERT_TRUE(status) << "the game ran on without a window";
     const double seconds = Now() - start;
     RecordProperty("seconds", std::to_string(seconds));
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "wait status " << status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
     const std::string said = ReadFile(dir / "stderr.txt");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;

@@ -201,15 +201,7 @@ protected:
 
 TEST_F(ScriptedGameTest, AGameWonAgainstTheBoss)
 {
-    // Rapid shots at the squads from the base line; penetrating shots at
-    // the boss, level with it but ahead of its patrol, off the line of its
-    // fresh shots.
-    Pilot pilot;
-    pilot.style = PilotStyle::Hunt;
-    pilot.weaponKey = Key::Z;
-    pilot.bossWeaponKey = Key::X;
-    pilot.homeX = PlayerMinX;
-    pilot.bossOffset = 110.0f;
+    Pilot pilot = Winner();
     play(pilot);
     ASSERT_TRUE(PlayHasEnded(player, boss, endurance));
     EXPECT_LE(boss.hp, 0);

@@ -3,54 +3,20 @@
 // with real keys. Every wait is for what it checks: a shot on screen, or the
 // output file grown past a point; each gives up only after a generous time,
 // as a busy machine makes both slow.
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <thread>
 
 #include "GameWindow.h"
+#include "support/MixFile.h"
 #include "sound/SoundTables.h"
 
 namespace {
 
 constexpr int ShipStartX = 200, ShipStartY = 508;
-// The disk driver's output: 44.1 kHz, stereo, signed 16-bit.
-constexpr long BytesPerSecond = 44100 * 4;
-
-long FileSize(const std::string& path)
-{
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
-}
-
-// The loudest sample in bytes [from, to) of the output.
-int PeakBetween(const std::string& path, long from, long to)
-{
-    from = std::max(0L, from) & ~3L;
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(from);
-    std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, to - from)) / 2);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<size_t>(in.gcount()) / 2);
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
-int CountLines(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find(part) != std::string::npos;
-    return count;
-}
-
 }  // namespace
 
 class SoundGameTest : public GameWindowTest {
@@ -119,6 +85,17 @@ protected:
     // backdrop scrolls every frame): the game has read its keys since.
     void awaitFrames(int count) { EXPECT_TRUE(framesShown(count)) << "the game showed no new frames"; }
 
+    // Whether a screenshot shows a rapid shot flying ahead of the ship at
+    // its start.
+    std::function<bool(const Screenshot&)> rapidShotInShipsRow()
+    {
+        return [rapid = LoadPicture(img("RapidShot.png"))](const Screenshot& s) {
+            return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
+                               ShipStartY + 16, 0.9)
+                .has_value();
+        };
+    }
+
     // Holds Space: once a rapid shot flies in the ship's row, the game has
     // seen every key pressed before Space. From then on (`*from`, a place
     // in the output) rapid fire goes on for half a second of output, and
@@ -126,18 +103,11 @@ protected:
     // peak of the output from `*from` on.
     int fireAndListen(long* pressedAt, long* from)
     {
-        const Picture rapid = LoadPicture(img("RapidShot.png"));
+        const auto shot = rapidShotInShipsRow();
         *pressedAt = FileSize(output);
         xdotool({"keydown", "space"});
         bool held = false;
-        screenshotUntil(
-            20.0,
-            [&](const Screenshot& s) {
-                return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
-                                   ShipStartY + 16, 0.9)
-                    .has_value();
-            },
-            &held);
+        screenshotUntil(20.0, shot, &held);
         EXPECT_TRUE(held) << "Space fired no shot";
         *from = FileSize(output);
         EXPECT_TRUE(awaitOutput(*from + BytesPerSecond / 2));
@@ -193,16 +163,8 @@ TEST_F(SoundGameTest, WithoutAnAudioDeviceOneLineAndTheGamePlays)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(startPlay());
-    const Picture rapid = LoadPicture(img("RapidShot.png"));
     bool held = false;
-    holdUntil(
-        "space", 20.0,
-        [&](const Screenshot& s) {
-            return FindPicture(s, rapid, ShipStartX + 88, ShipStartY + 16, 1920 - rapid.width,
-                               ShipStartY + 16, 0.9)
-                .has_value();
-        },
-        &held);
+    holdUntil("space", 20.0, rapidShotInShipsRow(), &held);
     EXPECT_TRUE(held) << "Space fired no shot";
     holdUntil(
         "Escape", 20.0, [this](const Screenshot& s) { return bool(looksLikeTitle(s)); }, &held);

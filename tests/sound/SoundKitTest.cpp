@@ -20,32 +20,9 @@
 
 #include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
+#include "support/MixFile.h"
 
 namespace {
-
-constexpr long BytesPerSecond = 44100 * 4;  // 44.1 kHz, stereo, 16-bit
-
-long FileSize(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<long>(size);
-}
-
-// The loudest sample in bytes [from, to) of the output.
-int PeakBetween(const std::string& path, long from, long to)
-{
-    from = std::max(0L, from) & ~3L;
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(from);
-    std::vector<int16_t> samples(static_cast<size_t>(std::max(0L, to - from)) / 2);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<size_t>(in.gcount()) / 2);
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
 
 double Now()
 {

@@ -27,6 +27,7 @@
 #include "platform/sdl/core/SdlKitState.h"
 #include "sdl/SdlKitFixture.h"
 #include "sound/SoundTables.h"
+#include "support/MixFile.h"
 #include "support/Pilot.h"
 
 namespace {
@@ -75,13 +76,6 @@ namespace {
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-long FileSize(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<long>(size);
 }
 
 // The Ogg stream's length in frames: the last page's granule position.
@@ -309,12 +303,7 @@ protected:
 // result screen.
 TEST_F(SoundResultTest, AWonGameEndsWithTheWonStingThenSilence)
 {
-    Pilot pilot;
-    pilot.style = PilotStyle::Hunt;
-    pilot.weaponKey = Key::Z;
-    pilot.bossWeaponKey = Key::X;
-    pilot.homeX = PlayerMinX;
-    pilot.bossOffset = 110.0f;
+    Pilot pilot = Winner();
     ASSERT_TRUE(playUntilTheEnd([&](PilotKeys& keys) { pilot.holdKeys(keys); })) << "play never ended";
     ASSERT_TRUE(boss.hp <= 0 && player.life > 0 && endurance.endurance > 0) << "the game was lost";
     ASSERT_TRUE(ShotsInFlight()) << "no boss shot in flight at the end: not the case at hand";

@@ -5,7 +5,6 @@
 // the server answering pactl, the game's stream on it, its lines on
 // standard error, the recording loud or silent.
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,17 +15,9 @@
 #include <thread>
 
 #include "GameWindow.h"
+#include "support/MixFile.h"
 
 namespace {
-
-// What parec records: 44.1 kHz, stereo, signed 16-bit.
-constexpr long BytesPerSecond = 44100 * 4;
-
-long FileSize(const std::string& path)
-{
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
-}
 
 // The loudest sample of the recording's last `bytes`, once it holds that
 // many past `from`; -1 before then.
@@ -39,19 +30,7 @@ int PeakOfLast(const std::string& path, long from, long bytes)
     in.seekg(size - bytes);
     std::vector<int16_t> samples(static_cast<size_t>(bytes) / 2);
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
-int CountLines(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    size_t at = 0;
-    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-        count += text.substr(at, end - at).find(part) != std::string::npos;
-    return count;
+    return Peak(samples);
 }
 
 bool Until(double seconds, const std::function<bool()>& ok)

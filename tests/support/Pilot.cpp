@@ -237,3 +237,14 @@ void Pilot::holdKeys(PilotKeys& keys)
     }
     holdPlayKeys(keys);
 }
+
+Pilot Winner()
+{
+    Pilot pilot;
+    pilot.style = PilotStyle::Hunt;
+    pilot.weaponKey = Key::Z;
+    pilot.bossWeaponKey = Key::X;
+    pilot.homeX = PlayerMinX;
+    pilot.bossOffset = 110.0f;
+    return pilot;
+}

@@ -65,3 +65,8 @@ struct Pilot {
     bool seenField = false;  // `last` holds the previous frame's instances
     Target last[TargetCount] = {};
 };
+
+// A pilot that wins the game: rapid shots at the squads from the base
+// line; penetrating shots at the boss, level with it but ahead of its
+// patrol, off the line of its fresh shots.
+Pilot Winner();

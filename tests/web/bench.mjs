@@ -21,24 +21,18 @@
 // compare with.
 import path from "node:path";
 import os from "node:os";
-import { fileURLToPath } from "node:url";
 
 import { startBrowser, serveFolder } from "./browser.mjs";
 import { firstScreen } from "./first-screen.mjs";
 import { SlowLink } from "./network.mjs";
+import { flag, option, repo } from "./options.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const args = process.argv.slice(2);
-const build = path.resolve(args.includes("--build") ? args[args.indexOf("--build") + 1] : path.join(here, "../../build-web"));
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? Number(args[i + 1]) : fallback;
-};
-const links = option("--links", 3);
-const loads = option("--loads", 5);
-const firstScreenOnly = args.includes("--first-screen-only");
-const windows = option("--windows", 3);
-const withGpu = !args.includes("--no-gpu");
+const build = path.resolve(option("--build", path.join(repo, "build-web")));
+const links = Number(option("--links", 3));
+const loads = Number(option("--loads", 5));
+const firstScreenOnly = flag("--first-screen-only");
+const windows = Number(option("--windows", 3));
+const withGpu = !flag("--no-gpu");
 
 // Opens `url` and collects console lines matching `pattern` until `count`
 // of them came.

@@ -34,25 +34,16 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { serveFolder, servePage, startEngine } from "./browser.mjs";
 import { lastQuarterSecond, listenToTheGame } from "./hearing.mjs";
+import { dist, img, option } from "./options.mjs";
 import { findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const runs = Number(option("--runs", "1"));
 const engines = option("--engines", "chromium,firefox,webkit").split(",");
 const only = option("--checks", "keyboard,layouts,gamepad,embedded,webgl").split(",");
-const img = (name) => path.join(repo, "img", name);
 
 // Where the game draws: the ship's start and its area, the weapon cards of
 // the bottom strip, the title text.

@@ -29,20 +29,12 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { serveFolder, servePage, startBrowser, startFirefox } from "./browser.mjs";
+import { dist, img, option } from "./options.mjs";
 import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const shots = option("--shots", "");
 const only = option("--only", "");
 const Patience = 60000;
@@ -57,7 +49,7 @@ const FirstScreenGoal = 1.9e6, FirstScreenBudget = 2.7e6;
 
 const Desktop = { width: 1920, height: 1080 }, Phone = { width: 360, height: 640, isMobile: true, hasTouch: true };
 const ShipStartX = 200, ShipStartY = 508;
-const ship = loadPicture(path.join(repo, "img", "PlayerMode1.png"));
+const ship = loadPicture(img("PlayerMode1.png"));
 
 if (shots)
   fs.mkdirSync(shots, { recursive: true });

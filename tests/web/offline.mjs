@@ -34,23 +34,15 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { startBrowser, types } from "./browser.mjs";
 import { box, ShipMaxX, ShipStartX, ShipStartY } from "./field.mjs";
 import { emulateLink, goOffline, SlowLink } from "./network.mjs";
+import { dist, img, option, repo } from "./options.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
 import { WorkerName, ZipName, writeWorker } from "../../scripts/build/web-offline.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const runs = Number(option("--runs", "1"));
 const loads = Number(option("--loads", "5"));
 const only = option("--checks", "offline,plain,zip").split(",");
@@ -61,7 +53,6 @@ const Patience = 60000;
 // still in time for the next.
 const WorkerPatience = 180000;
 
-const img = (name) => path.join(repo, "img", name);
 const pictures = { title: loadPicture(img("Title.png")), ship: loadPicture(img("PlayerMode1.png")) };
 const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
 

@@ -2,35 +2,16 @@
 // tests compare them: a picture drawn unturned leaves its opaque pixels
 // unchanged on screen, so a sample of them tells where it was drawn.
 import fs from "node:fs";
-import zlib from "node:zlib";
+
+import { readPngChunks } from "../../scripts/build/web-squeeze-png.mjs";
 
 // PNG files as Chromium's screenshots and our pictures come: 8 bits per
 // channel, RGB or RGBA, not interlaced. Decoded to RGBA.
 function decodePng(bytes) {
-  const signature = "89504e470d0a1a0a";
-  if (bytes.subarray(0, 8).toString("hex") !== signature)
-    throw new Error("not a PNG file");
-  let width = 0, height = 0, channels = 0;
-  const compressed = [];
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString("latin1", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const depth = body[8], colour = body[9], interlace = body[12];
-      channels = colour === 6 ? 4 : colour === 2 ? 3 : 0;
-      if (depth !== 8 || !channels || interlace !== 0)
-        throw new Error(`PNG kind not handled: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
-    } else if (type === "IDAT") {
-      compressed.push(body);
-    } else if (type === "IEND") {
-      break;
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(compressed));
+  const { width, height, depth, colour, interlace, raw } = readPngChunks(bytes);
+  const channels = colour === 6 ? 4 : colour === 2 ? 3 : 0;
+  if (depth !== 8 || !channels || interlace !== 0)
+    throw new Error(`PNG kind not handled: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
   const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
   // Undo each row's filter, against the row above: one tight loop per

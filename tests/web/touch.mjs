@@ -22,24 +22,15 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { startBrowser, serveFolder } from "./browser.mjs";
 import { lastQuarterSecond, listenToTheGame } from "./hearing.mjs";
 import { box, CardX, selectedCard, ShipMaxX, ShipMaxY, ShipMinX, ShipMinY, ShipStartX, ShipStartY } from "./field.mjs";
+import { dist, img, option } from "./options.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const dist = path.resolve(option("--dist", path.join(repo, "build-web/dist")));
 const runs = Number(option("--runs", "1"));
 const shots = option("--shots", null);
-const img = (name) => path.join(repo, "img", name);
 const Patience = 30000;
 
 const Phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };

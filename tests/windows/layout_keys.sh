@@ -16,24 +16,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/lanewarden-windows-layouts.XXXXXX)
 xvfb_pid=""
 game_pid=""
-failures=0
+img=$source_dir/img
+# shellcheck source=game_window.sh
+source "$here/game_window.sh"
 
 cleanup() {
   [[ -z $game_pid ]] || kill "$game_pid" 2> /dev/null || true
   [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2> /dev/null || true
-  if [[ $failures -eq 0 ]]; then
-    rm -rf "$work"
-  else
-    echo "screenshots and the game's output are kept in $work"
-  fi
+  end_work
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-  exit 1
-}
 
 for program in Xvfb setxkbmap xdotool xwininfo import; do
   command -v "$program" > /dev/null || fail "$program is missing: scripts/test-windows.sh installs it"
@@ -52,10 +44,6 @@ for _ in $(seq 100); do
 done
 [[ -s $work/display ]] || fail "Xvfb gave no display: $(cat "$work/xvfb.txt")"
 export DISPLAY=:$(tr -d '\n' < "$work/display")
-
-img=$source_dir/img
-# shellcheck source=game_window.sh
-source "$here/game_window.sh"
 
 # Each layout: the keys pressed, by the symbol printed on them, and the
 # card each lights. Every key lights another card than the one before.

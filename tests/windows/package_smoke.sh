@@ -39,8 +39,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 work=$(mktemp -d /tmp/lanewarden-windows-smoke.XXXXXX)
 game_pid=""
-failures=0
 made=()  # folders made on drive C:, removed at the end
+# shellcheck source=game_window.sh
+source "$here/game_window.sh"
 
 cleanup() {
   [[ -z $game_pid ]] || kill "$game_pid" 2> /dev/null || true
@@ -48,19 +49,9 @@ cleanup() {
   for folder in "${made[@]}"; do
     rm -rf "$folder"
   done
-  if [[ $failures -eq 0 ]]; then
-    rm -rf "$work"
-  else
-    echo "screenshots and the game's output are kept in $work"
-  fi
+  end_work
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-  exit 1
-}
 
 # Wine takes its Windows locale and code page from the Unix locale, and
 # reads Unix names (the folders made here, its arguments) in that locale's
@@ -92,9 +83,6 @@ else
   install_into=("${folders[@]:2:2}")
 fi
 
-# shellcheck source=game_window.sh
-source "$here/game_window.sh"
-
 has_icon() {
   xprop -id "$window" _NET_WM_ICON 2> /dev/null | grep -q 'Icon ('
 }
@@ -111,45 +99,13 @@ play() {
   [[ -f $work/elsewhere/img/Title.png ]] || convert -size 1920x1080 xc:red "$work/elsewhere/img/Title.png"
   local mix
   mix=$(winepath -w "$work/mix.raw")
-  rm -f "$work/mix.raw"
-  (cd "$work/elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$mix \
-     exec wine "$exe" > "$work/stdout.txt" 2> "$work/stderr.txt") &
-  game_pid=$!
-  # Wine takes a few seconds to show a window.
-  until_true 60 find_window || fail "no window of the game within 60 s"
+  # (Wine takes a few seconds to show a window.)
+  start_game "$mix" wine "$exe"
   # The window's icon is the executable's own, which SDL gives its windows
   # (Wine hands it on to X as _NET_WM_ICON).
   until_true 20 has_icon || fail "the game's window has no icon"
   echo "the window shows the game's icon"
-  until_true 30 shows title || fail "no title: $(cat "$work/why-title.txt") $(cat "$work/stderr.txt")"
-  echo "title shown"
-  hold_until Return 30 shows ship || fail "no ship at its start after Enter: $(cat "$work/why-ship.txt")"
-  echo "ship shown at its start"
-  hold_until Escape 30 shows title || fail "no title after Esc: $(cat "$work/why-title.txt")"
-  hold_until End 30 ended || fail "the game still runs 30 s after End"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [[ $status -eq 0 ]] || fail "the game ended with status $status: $(cat "$work/stderr.txt")"
-  echo "End quit with status 0"
-  # The game's own lines (SDL and Wine add some of theirs), which Windows
-  # ends with CR LF.
-  local said
-  said=$(tr -d '\r' < "$work/stderr.txt" | grep '^lanewarden:' || true)
-  if [[ -z $line ]]; then
-    [[ -z $said ]] || fail "a picture or sound did not load: $said"
-    echo "every picture and sound loaded"
-  else
-    [[ $said == "$line" ]] || fail "the game's one line is not: $line; it wrote: $said"
-    echo "one line, naming the file: $line"
-  fi
-  local peak
-  peak=$(python3 -c '
-import array, sys
-samples = array.array("h", open(sys.argv[1], "rb").read()[: 1 << 24])
-print(max(map(abs, samples), default=0))' "$work/mix.raw")
-  [[ $peak -gt 2000 ]] || fail "the game was silent (loudest sample $peak)"
-  echo "sound heard (loudest sample $peak)"
+  play_through "$line"
 }
 
 # has_files DIR [MORE...]: the folder holds what every copy of the game holds.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "platform/Kit.h"
 
@@ -280,9 +281,29 @@ std::string Quoted(const std::string& text, size_t limit, size_t total)
     return quoted;
 }
 
+namespace {
+
+// The options that take a value: the field each sets, and what an empty
+// value lacks. --frames (no field) takes a number.
+struct ValueOption {
+    const char* name;
+    std::string ReplayOptions::*field;
+    const char* needs;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"--keys", &ReplayOptions::keysFile, "a file name"},
+    {"--random", &ReplayOptions::randomFile, "a file name"},
+    {"--frames", nullptr, "a whole number of frames"},
+    {"--img", &ReplayOptions::imgDir, "a folder"},
+    {"--dump", &ReplayOptions::dumpFile, "a file name, or - for standard output"},
+};
+constexpr int ValueOptionCount = static_cast<int>(std::size(ValueOptions));
+
+}  // namespace
+
 std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
 {
-    bool seen[5] = {};
+    bool seen[ValueOptionCount] = {};
     for (int at = 1; at < argc; at++) {
         const std::string option = argv[at];
         if (option == "-h" || option == "--help") {
@@ -293,10 +314,9 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
             options->version = true;
             continue;
         }
-        static const char* const names[5] = {"--keys", "--random", "--frames", "--img", "--dump"};
         int which = -1;
-        for (int n = 0; n < 5; n++)
-            if (option == names[n])
+        for (int n = 0; n < ValueOptionCount; n++)
+            if (option == ValueOptions[n].name)
                 which = n;
         if (which < 0) {
             if (!option.empty() && option[0] == '-' && option != "-")
@@ -309,34 +329,16 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
         if (at + 1 >= argc)
             return option + " needs a value";
         const std::string value = argv[++at];
-        switch (which) {
-        case 0:
-            if (value.empty())
-                return "--keys needs a file name";
-            options->keysFile = value;
-            break;
-        case 1:
-            if (value.empty())
-                return "--random needs a file name";
-            options->randomFile = value;
-            break;
-        case 2: {
+        const ValueOption& takes = ValueOptions[which];
+        if (!takes.field) {
             unsigned long long n = 0;
             if (!ParseWhole(value, static_cast<unsigned long long>(std::numeric_limits<long>::max()), &n))
-                return "--frames needs a whole number of frames, not " + Quoted(value);
+                return option + " needs " + takes.needs + ", not " + Quoted(value);
             options->frames = static_cast<long>(n);
-            break;
-        }
-        case 3:
+        } else {
             if (value.empty())
-                return "--img needs a folder";
-            options->imgDir = value;
-            break;
-        case 4:
-            if (value.empty())
-                return "--dump needs a file name, or - for standard output";
-            options->dumpFile = value;
-            break;
+                return option + " needs " + takes.needs;
+            options->*takes.field = value;
         }
     }
     return "";
@@ -344,15 +346,33 @@ std::string ParseReplayArguments(int argc, char** argv, ReplayOptions* options)
 
 namespace {
 
-// Opens a script for one of the readers below, and closes it after.
+// Opens a script for one of the readers below and hands `read` each word
+// it has not taken itself (the key script's reader takes the rest of the
+// line), until the end or a failure; `read` returns nothing to read on, or
+// what the reader ends with ("" when done). Closes the script after.
 template <typename Read>
-std::string WithScript(const std::string& path, Read read)
+std::string ForEachWord(const std::string& path, Read read)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return "cannot read " + Shown(path) + ": " + std::strerror(errno);
     ScriptWords words(file, path);
-    std::string error = read(words);
+    std::string error;
+    for (;;) {
+        const ScriptWords::Got got = words.next();
+        if (got == ScriptWords::Got::End)
+            break;
+        if (got == ScriptWords::Got::Failed) {
+            error = words.error();
+            break;
+        }
+        if (got == ScriptWords::Got::LineEnd)
+            continue;
+        if (std::optional<std::string> end = read(words)) {
+            error = *end;
+            break;
+        }
+    }
     std::fclose(file);
     return error;
 }
@@ -362,78 +382,59 @@ std::string WithScript(const std::string& path, Read read)
 std::string ReadKeyScript(const std::string& path, long lastFrame, std::vector<KeyLine>* lines)
 {
     lines->clear();
-    return WithScript(path, [&](ScriptWords& words) -> std::string {
+    long previous = 0;  // the frame of the last line read
+    KeySet held = 0;    // the keys held after the lines kept
+    return ForEachWord(path, [&](ScriptWords& words) -> std::optional<std::string> {
         using Got = ScriptWords::Got;
-        long previous = 0;  // the frame of the last line read
-        KeySet held = 0;    // the keys held after the lines kept
-        for (;;) {
-            Got got = words.next();
-            if (got == Got::End)
-                return "";
-            if (got == Got::Failed)
-                return words.error();
-            if (got == Got::LineEnd)
-                continue;
-
-            unsigned long long frame = 0;
-            const std::string* first = words.whole();
-            if (!first ||
-                !ParseWhole(*first, static_cast<unsigned long long>(std::numeric_limits<long>::max()),
-                            &frame) ||
-                frame < 1)
-                return At(path, words.line()) + "expected a frame number (1 or more) first, not " +
-                       words.quoted();
-            if (static_cast<long>(frame) <= previous)
-                return At(path, words.line()) + "frame " + *first + " does not come after frame " +
-                       std::to_string(previous) + "; frames must increase";
-            previous = static_cast<long>(frame);
-            KeySet keys = 0;
-            while ((got = words.next()) == Got::Word) {
-                const std::string* name = words.whole();
-                const int index = name ? KeyIndexOfName(*name) : -1;
-                if (index < 0)
-                    return At(path, words.line()) + "unknown key " + words.quoted() +
-                           " (keys: " + KeyNameList() + ")";
-                keys |= KeySet{1} << index;
-            }
-            if (got == Got::Failed)
-                return words.error();
-            if (previous > lastFrame)
-                return "";
-            if (keys == held)
-                continue;
-            if (lines->size() == MaxKeyChanges)
-                return At(path, words.line()) + "more than " + std::to_string(MaxKeyChanges) +
-                       " changes of the held keys (the most a script may hold)";
-            lines->push_back(KeyLine{previous, keys});
-            held = keys;
+        unsigned long long frame = 0;
+        const std::string* first = words.whole();
+        if (!first ||
+            !ParseWhole(*first, static_cast<unsigned long long>(std::numeric_limits<long>::max()), &frame) ||
+            frame < 1)
+            return At(path, words.line()) + "expected a frame number (1 or more) first, not " +
+                   words.quoted();
+        if (static_cast<long>(frame) <= previous)
+            return At(path, words.line()) + "frame " + *first + " does not come after frame " +
+                   std::to_string(previous) + "; frames must increase";
+        previous = static_cast<long>(frame);
+        KeySet keys = 0;
+        Got got;
+        while ((got = words.next()) == Got::Word) {
+            const std::string* name = words.whole();
+            const int index = name ? KeyIndexOfName(*name) : -1;
+            if (index < 0)
+                return At(path, words.line()) + "unknown key " + words.quoted() + " (keys: " + KeyNameList() +
+                       ")";
+            keys |= KeySet{1} << index;
         }
+        if (got == Got::Failed)
+            return words.error();
+        if (previous > lastFrame)
+            return "";
+        if (keys == held)
+            return std::nullopt;
+        if (lines->size() == MaxKeyChanges)
+            return At(path, words.line()) + "more than " + std::to_string(MaxKeyChanges) +
+                   " changes of the held keys (the most a script may hold)";
+        lines->push_back(KeyLine{previous, keys});
+        held = keys;
+        return std::nullopt;
     });
 }
 
 std::string ReadRandomNumbers(const std::string& path, std::vector<uint32_t>* numbers)
 {
     numbers->clear();
-    std::string error = WithScript(path, [&](ScriptWords& words) -> std::string {
-        using Got = ScriptWords::Got;
-        for (;;) {
-            const Got got = words.next();
-            if (got == Got::End)
-                return "";
-            if (got == Got::Failed)
-                return words.error();
-            if (got == Got::LineEnd)
-                continue;
-            unsigned long long n = 0;
-            const std::string* word = words.whole();
-            if (!word || !ParseWhole(*word, std::numeric_limits<uint32_t>::max(), &n))
-                return At(path, words.line()) + words.quoted() +
-                       " is not a whole number from 0 to 4294967295";
-            if (numbers->size() == MaxRandomNumbers)
-                return At(path, words.line()) + "more than " + std::to_string(MaxRandomNumbers) +
-                       " numbers (the most --random takes)";
-            numbers->push_back(static_cast<uint32_t>(n));
-        }
+    std::string error = ForEachWord(path, [&](ScriptWords& words) -> std::optional<std::string> {
+        unsigned long long n = 0;
+        const std::string* word = words.whole();
+        if (!word || !ParseWhole(*word, std::numeric_limits<uint32_t>::max(), &n))
+            return At(path, words.line()) + words.quoted() + " is not a whole number from 0 to 4294967295";
+        if (numbers->size() == MaxRandomNumbers)
+            return At(path, words.line()) + "more than " + std::to_string(MaxRandomNumbers) +
+                   " numbers (the most --random takes)";
+        numbers->push_back(static_cast<uint32_t>(n));
+        return std::nullopt;
     });
     if (error.empty() && numbers->empty())
         return Shown(path) + ": no numbers";
