@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

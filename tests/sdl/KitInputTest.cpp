@@ -2,7 +2,7 @@
 // queue, and its random numbers.
 #include <map>
 
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

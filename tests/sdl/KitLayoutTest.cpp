@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Process.h"
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

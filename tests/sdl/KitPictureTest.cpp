@@ -9,8 +9,7 @@
 
 #include "support/PictureCases.h"
 #include "platform/sdl/core/SdlDataFolder.h"
-#include "platform/sdl/draw/SdlDrawBackend.h"
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 
 namespace {
 

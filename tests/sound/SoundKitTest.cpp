@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 #include "support/MixFile.h"
 
@@ -77,7 +77,7 @@ TEST_F(SoundKitTest, TheFocusPausePausesTheSound)
     const long beforePause = FileSize(output);
 
     PumpMessages();
-    sdlKit.focus = FocusState{};
+    SdlKitForgetFocus();
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PumpMessages();

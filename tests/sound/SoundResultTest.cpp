@@ -24,7 +24,7 @@
 
 #include "app/Game.h"
 #include "platform/Kit.h"
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/SdlKit.h"
 #include "sdl/SdlKitFixture.h"
 #include "sound/SoundTables.h"
 #include "support/MixFile.h"
@@ -184,7 +184,7 @@ protected:
             SDL_Event event{};
             event.type = keys[code] ? SDL_KEYDOWN : SDL_KEYUP;
             event.key.state = keys[code] ? SDL_PRESSED : SDL_RELEASED;
-            event.key.windowID = SDL_GetWindowID(sdlKit.window);
+            event.key.windowID = SDL_GetWindowID(SdlKitWindow());
             event.key.keysym.scancode = ScancodeOf(code);
             event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
             SDL_PushEvent(&event);

@@ -44,5 +44,20 @@ void SdlKitForgetFocus();
 // The player's pause is on.
 bool SdlKitPaused();
 
+// Which way of drawing the kit takes, by the rule: the CPU where there is no GPU renderer or its name
+// tells a software rasteriser; else the GPU, unless a frame timed on both
+// ways was no slower on the CPU. A name can claim a GPU that is not there
+// (a browser may report one and draw in software), so it is a hint only.
+struct SdlDrawingTimes {
+    double gpuMs, cpuMs;
+};
+bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed);
+
+// The page's touch controls: a game key (by its Key code) going down or
+// up, and the pause button, which does what P does. Both are queued as
+// events, so they come in order with the keyboard's and end a pause's wait.
+void SdlTouchKey(int code, bool down);
+void SdlTouchPause();
+
 // How many game controllers the kit has open.
 int SdlKitControllerCount();

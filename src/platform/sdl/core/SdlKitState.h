@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/SdlKit.h"
 #include "platform/sdl/pacing/FramePacer.h"
 #include "platform/sdl/pacing/PlayerPause.h"
 #include "platform/sdl/draw/cpu/SdlCpuDraw.h"
@@ -62,14 +63,7 @@ extern SdlKitState sdlKit;
 // by the rule below; the OpenGL renderer's name in `glName` when it was
 // asked. SdlOpenDrawing then opens it, or the next that opens.
 const char* SdlProbeDrawing(std::string* glName);
-// The rule it follows: the CPU where there is no GPU renderer or its name
-// tells a software rasteriser; else the GPU, unless a frame timed on both
-// ways was no slower on the CPU. A name can claim a GPU that is not there
-// (a browser may report one and draw in software), so it is a hint only.
-struct SdlDrawingTimes {
-    double gpuMs, cpuMs;
-};
-bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed);
+// The rule it follows: SdlCpuDrawsBetter (SdlKit.h).
 
 // The window's size.
 SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
@@ -189,11 +183,6 @@ void SdlInputStart();  // InitKit: no key held, controllers looked for anew
 // (on: at the pause's end; off: at the next PumpMessages).
 void SdlMuteHeldOnce(bool on);
 void SdlPlayBegan();  // for the page's controls: a game began
-// The page's touch controls: a game key (by its Key code) going down or
-// up, and the pause button, which does what P does. Both are queued as
-// events, so they come in order with the keyboard's and end a pause's wait.
-void SdlTouchKey(int code, bool down);
-void SdlTouchPause();
 bool SdlIsTouchEvent(const SDL_Event& event);
 int SdlKeyBit(int code);  // the key's bit in touchHeld and keysSeen; -1 for none
 // The start of every flip: the frame has read its keys.
