@@ -8,14 +8,15 @@
 (function () {
   "use strict";
 
-  var Key = { Esc: 1, Enter: 28, Z: 44, X: 45, C: 46, Space: 57, M: 50, Up: 200, Left: 203, Right: 205, Down: 208 };
+  // The game's key codes by name (Key.Enter), and the bits of
+  // lanewarden_touch_state above the keys' (Flag.InPlay), as the kit
+  // publishes them once it starts (Module.lanewardenTouch).
+  var Key = {}, Flag = {};
   var Weapons = [
-    { key: Key.Z, letter: "Z" },
-    { key: Key.X, letter: "X" },
-    { key: Key.C, letter: "C" },
+    { name: "Z", letter: "Z" },
+    { name: "X", letter: "X" },
+    { name: "C", letter: "C" },
   ];
-  // lanewarden_touch_state's bits above the keys'.
-  var InPlay = 1 << 16, Paused = 1 << 17, PlayBegan = 1 << 18, Running = 1 << 19, Muted = 1 << 20;
   // The stick holds nothing near its centre, and an arrow once the thumb
   // is more than 22.5 degrees off the other axis: eight directions.
   var DeadZone = 0.22, Diagonal = Math.sin(Math.PI / 8);
@@ -154,7 +155,6 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   var weapons = Weapons.map(function (w, i) {
     var b = element("div", "lw-button lw-weapon lw-weapon" + (i + 1) + " lw-play",
       "<b>" + w.letter + "</b>");
-    b.dataset.key = w.key;
     return b;
   });
   var pause = element("div", "lw-button lw-small lw-pause lw-play",
@@ -184,7 +184,13 @@ html.lw-no-fullscreen #fullscreen { display: none; }
 
   var game = window.Module;
   function ready() {
-    return !!(game && game.calledRun && game._lanewarden_touch_state);
+    if (!(game && game.calledRun && game._lanewarden_touch_state && game.lanewardenTouch))
+      return false;
+    if (Key.Enter === undefined) {
+      Object.assign(Key, game.lanewardenTouch.keys);
+      Object.assign(Flag, game.lanewardenTouch.flags);
+    }
+    return true;
   }
   function sendKey(code, down) {
     if (ready())
@@ -304,15 +310,15 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     if (!ready())
       return;
     var state = game._lanewarden_touch_state();
-    var nowRunning = (state & Running) !== 0;
+    var nowRunning = (state & Flag.Running) !== 0;
     if (nowRunning !== running) {
       running = nowRunning;
       layer.classList.toggle("lw-running", running);
     }
     if (!weaponBits)
-      weaponBits = Weapons.map(function (w) { return 1 << game._lanewarden_key_bit(w.key); });
-    setScene((state & InPlay) !== 0);
-    if (state & PlayBegan)
+      weaponBits = Weapons.map(function (w) { return 1 << game._lanewarden_key_bit(Key[w.name]); });
+    setScene((state & Flag.InPlay) !== 0);
+    if (state & Flag.PlayBegan)
       litWeapon = 0;
     // Several in one frame: the last the game tests wins, as in the game.
     weaponBits.forEach(function (bit, i) {
@@ -320,9 +326,9 @@ html.lw-no-fullscreen #fullscreen { display: none; }
         litWeapon = i;
     });
     weapons.forEach(function (b, i) { b.classList.toggle("lw-lit", i === litWeapon); });
-    paused = (state & Paused) !== 0;
+    paused = (state & Flag.Paused) !== 0;
     layer.classList.toggle("lw-paused", paused);
-    layer.classList.toggle("lw-muted", (state & Muted) !== 0);
+    layer.classList.toggle("lw-muted", (state & Flag.Muted) !== 0);
     if (shown && gamepadInUse())
       show(false);
     // Turned upright in play: paused, so nothing is lost while the player
@@ -420,7 +426,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       return { role: "key", key: Key.M, button: mute };
     for (var i = 0; i < weapons.length; i++)
       if (within(weapons[i], x, y, Math.min(12, size.weapon * 0.3)))
-        return { role: "key", key: Weapons[i].key, button: weapons[i] };
+        return { role: "key", key: Key[Weapons[i].name], button: weapons[i] };
     if (x < size.width / 2)
       return stickFinger === null ? { role: "stick" } : { role: "none" };
     return { role: "fire" };

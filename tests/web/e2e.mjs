@@ -503,7 +503,7 @@ async function playOnLayouts(driver, server) {
   await driver.goto(`${server.url}/`);
   await seeTitle(driver);
   const c = checks(driver);
-  const muted = () => driver.evaluate(() => (Module._lanewarden_touch_state() & (1 << 20)) !== 0);
+  const muted = () => driver.evaluate(() => (Module._lanewarden_touch_state() & Module.lanewardenTouch.flags.Muted) !== 0);
   for (const layout of Object.keys(Layouts)) {
     const input = layoutKeys(driver, layout);
     if (layout === "de")
@@ -517,7 +517,7 @@ async function playOnLayouts(driver, server) {
       await input.down(key);
       try {
         await driver.waitFor(`${key} did not mute or unmute (${input.name})`,
-          (want) => ((Module._lanewarden_touch_state() & (1 << 20)) !== 0) === want, !before, Patience);
+          (want) => ((Module._lanewarden_touch_state() & Module.lanewardenTouch.flags.Muted) !== 0) === want, !before, Patience);
       } finally {
         await input.up(key);
       }

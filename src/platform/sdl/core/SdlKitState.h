@@ -132,8 +132,9 @@ void SdlNoBusLaunch();
 // a letter for other keys): SDL's own keycode on desktops; in the browser
 // KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
 SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
-void SdlWatchKeyLetters();  // the browser: from the start, the letters keys give
-void SdlSetWindowIcon();    // with the window made, before it is shown
+void SdlWatchKeyLetters();    // the browser: from the start, the letters keys give
+void SdlPublishTouchNames();  // the browser: key codes and state bits for the page's controls
+void SdlSetWindowIcon();      // with the window made, before it is shown
 // When SDL found no display: the library a display named by the
 // environment needs that cannot be loaded, and which display ("" when
 // none is missing).

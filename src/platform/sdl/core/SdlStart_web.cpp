@@ -10,4 +10,5 @@ void SdlPlatformStart()
 {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     SdlWatchKeyLetters();
+    SdlPublishTouchNames();
 }

@@ -4,6 +4,10 @@
 // game took).
 #include <emscripten.h>
 
+#include <string>
+
+#include "platform/Kit.h"
+
 #include "platform/sdl/core/SdlKitState.h"
 #include "platform/sdl/input/SdlInputState.h"
 #include "platform/sdl/sound/SdlSound.h"
@@ -17,7 +21,34 @@ constexpr int PlayBegan = 1 << 18;
 constexpr int Running = 1 << 19;
 constexpr int Muted = 1 << 20;
 
+struct Flag {
+    const char* name;
+    int bit;
+};
+constexpr Flag Flags[] = {
+    {"InPlay", InPlay}, {"Paused", Paused}, {"PlayBegan", PlayBegan}, {"Running", Running}, {"Muted", Muted},
+};
+
+// clang-format off
+EM_JS(void, PublishTouchNames, (const char* json), {
+    Module["lanewardenTouch"] = JSON.parse(UTF8ToString(json));
+});
+// clang-format on
+
 }  // namespace
+
+// The page's controls learn the game's key codes (by their names in
+// KeyNames) and these bits from the kit, so neither is written twice.
+void SdlPublishTouchNames()
+{
+    std::string json = "{\"keys\":{";
+    for (const KeyName& key : KeyNames)
+        json += std::string(&key == KeyNames ? "" : ",") + "\"" + key.name + "\":" + std::to_string(key.code);
+    json += "},\"flags\":{";
+    for (const Flag& flag : Flags)
+        json += std::string(&flag == Flags ? "" : ",") + "\"" + flag.name + "\":" + std::to_string(flag.bit);
+    PublishTouchNames((json + "}}").c_str());
+}
 
 extern "C" {
 
