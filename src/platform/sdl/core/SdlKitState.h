@@ -13,16 +13,16 @@
 #include "platform/sdl/SdlKit.h"
 #include "platform/sdl/pacing/FramePacer.h"
 #include "platform/sdl/pacing/PlayerPause.h"
-#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 
 struct SdlDrawBackend;
 
 // One decoded file, shared by every handle loaded from it.
 struct SdlPicture {
-    std::string path;                // the path as the game gave it
-    SDL_Surface* pixels = nullptr;   // ARGB8888 once decoded; null before, or if it failed
-    SDL_Texture* texture = nullptr;  // GPU: the picture on the graphics card
-    SdlCpuPicture cpu;               // CPU: runs, copies and colours for drawing
+    std::string path;               // the path as the game gave it
+    SDL_Surface* pixels = nullptr;  // ARGB8888 once decoded; null before, or if it failed
+    // The way of drawing's own data for it (a texture, the CPU's runs), made
+    // and freed through that way's table only.
+    void* drawn = nullptr;
     int width = 0, height = 0;
     bool opaque = false;  // no transparent pixel: copy, never blend
     bool ready = false;   // made ready for the kit's way of drawing

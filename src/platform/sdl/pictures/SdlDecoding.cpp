@@ -175,7 +175,8 @@ struct Decoder {
                 picture.opaque = j.decoded.opaque;
                 picture.width = j.decoded.pixels->w;
                 picture.height = j.decoded.pixels->h;
-                picture.cpu = std::move(j.decoded.cpu);
+                picture.drawn = j.decoded.drawn;
+                j.decoded.drawn = nullptr;
             } else {
                 std::fprintf(stderr, "lanewarden: %s\n",
                              PictureNotLoaded(picture.path, j.file, j.error).c_str());
@@ -201,8 +202,11 @@ struct Decoder {
         for (std::thread& worker : workers)
             worker.join();
         workers.clear();
-        for (auto& job : jobs)
+        for (auto& job : jobs) {
+            if (job->decoded.drawn)
+                job->draw->freePicture(job->decoded);
             SDL_FreeSurface(job->decoded.pixels);
+        }
         jobs.clear();
         for (SDL_PixelFormat* format : formats)
             SDL_FreeFormat(format);

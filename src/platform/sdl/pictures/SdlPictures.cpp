@@ -229,7 +229,7 @@ int SdlKitPictureFileCount()
 bool SdlKitAllPicturesDecoded()
 {
     return std::all_of(sdlPictures.pictures.begin(), sdlPictures.pictures.end(),
-                       [](const SdlPicture& picture) { return picture.pixels || picture.texture; });
+                       [](const SdlPicture& picture) { return picture.pixels || picture.ready; });
 }
 
 void SdlFreePictures()

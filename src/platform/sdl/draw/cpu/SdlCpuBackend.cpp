@@ -15,8 +15,16 @@
 
 #include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 
 SdlCpuState sdlCpu;
+
+SdlCpuPicture& SdlCpuMake(SdlPicture& picture)
+{
+    if (!picture.drawn)
+        picture.drawn = new SdlCpuPicture();
+    return SdlCpuOf(picture);
+}
 
 namespace {
 
@@ -114,24 +122,28 @@ void PictureDecoded(SdlPicture& decoded)
 bool MakePictureReady(SdlPicture& picture)
 {
     if (!picture.opaque) {
-        if (picture.cpu.rowRuns.empty())  // not already found while it was decoded
+        if (!picture.drawn)  // not already found while it was decoded
             SdlCpuFindRuns(picture);
         return true;
     }
     // Every alpha is 255, so the very same pixels read as XRGB8888, the
     // back buffer's format: drawing copies rows.
     SDL_Surface* pixels = picture.pixels;
-    picture.cpu.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32,
-                                                           pixels->pitch, SDL_PIXELFORMAT_RGB888);
-    return picture.cpu.solid != nullptr;
+    SdlCpuPicture& cpu = SdlCpuMake(picture);
+    cpu.solid = SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
+                                                   SDL_PIXELFORMAT_RGB888);
+    return cpu.solid != nullptr;
 }
 
 void FreePicture(SdlPicture& picture)
 {
-    SDL_FreeSurface(picture.cpu.solid);  // before the pixels it shares
-    SDL_FreeSurface(picture.cpu.premultiplied);
-    picture.cpu.solid = nullptr;
-    picture.cpu.premultiplied = nullptr;
+    if (!picture.drawn)
+        return;
+    auto* cpu = static_cast<SdlCpuPicture*>(picture.drawn);
+    SDL_FreeSurface(cpu->solid);  // before the pixels it shares
+    SDL_FreeSurface(cpu->premultiplied);
+    delete cpu;
+    picture.drawn = nullptr;
 }
 
 // The back buffer is always the target.

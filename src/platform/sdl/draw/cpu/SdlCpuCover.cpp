@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 
 namespace {
 

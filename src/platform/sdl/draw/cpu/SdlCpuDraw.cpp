@@ -11,14 +11,16 @@
 
 #include "platform/sdl/draw/cpu/SdlCpuPixels.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 
 void SdlCpuFindRuns(SdlPicture& picture)
 {
     const SDL_Surface* pixels = picture.pixels;
-    picture.cpu.runs.clear();
-    picture.cpu.rowRuns.assign(1, 0);
-    picture.cpu.blendColours.clear();
-    picture.cpu.solidBands.clear();
+    SdlCpuPicture& cpu = SdlCpuMake(picture);
+    cpu.runs.clear();
+    cpu.rowRuns.assign(1, 0);
+    cpu.blendColours.clear();
+    cpu.solidBands.clear();
     for (int y = 0; y < pixels->h; y++) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
                                                           y * pixels->pitch);
@@ -31,32 +33,30 @@ void SdlCpuFindRuns(SdlPicture& picture)
             } else if (alpha == 255) {
                 while (end < pixels->w && (row[end] >> 24) == 255)
                     end++;
-                picture.cpu.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), true, 0});
+                cpu.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), true, 0});
             } else {
                 while (end < pixels->w && (row[end] >> 24) != 0 && (row[end] >> 24) != 255)
                     end++;
-                picture.cpu.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), false,
-                                            static_cast<Uint32>(picture.cpu.blendColours.size())});
+                cpu.runs.push_back({static_cast<Uint16>(x), static_cast<Uint16>(end - x), false,
+                                    static_cast<Uint32>(cpu.blendColours.size())});
                 for (int i = x; i < end; i++) {
                     const Uint32 c = row[i], a = c >> 24;
-                    picture.cpu.blendColours.push_back((a << 24) | (((c >> 16 & 255) * a / 255) << 16) |
-                                                       (((c >> 8 & 255) * a / 255) << 8) |
-                                                       ((c & 255) * a / 255));
+                    cpu.blendColours.push_back((a << 24) | (((c >> 16 & 255) * a / 255) << 16) |
+                                               (((c >> 8 & 255) * a / 255) << 8) | ((c & 255) * a / 255));
                 }
             }
             x = end;
         }
-        picture.cpu.rowRuns.push_back(static_cast<Uint32>(picture.cpu.runs.size()));
+        cpu.rowRuns.push_back(static_cast<Uint32>(cpu.runs.size()));
         // A row that is one solid run: bands of them hide what is under.
-        const bool solidRow = picture.cpu.rowRuns[y + 1] == picture.cpu.rowRuns[y] + 1 &&
-                              picture.cpu.runs.back().solid && picture.cpu.runs.back().length == pixels->w;
+        const bool solidRow = cpu.rowRuns[y + 1] == cpu.rowRuns[y] + 1 && cpu.runs.back().solid &&
+                              cpu.runs.back().length == pixels->w;
         if (!solidRow)
             continue;
-        if (!picture.cpu.solidBands.empty() &&
-            picture.cpu.solidBands.back().y + picture.cpu.solidBands.back().h == y)
-            picture.cpu.solidBands.back().h++;
+        if (!cpu.solidBands.empty() && cpu.solidBands.back().y + cpu.solidBands.back().h == y)
+            cpu.solidBands.back().h++;
         else
-            picture.cpu.solidBands.push_back({0, y, pixels->w, 1});
+            cpu.solidBands.push_back({0, y, pixels->w, 1});
     }
 }
 
@@ -65,6 +65,7 @@ namespace {
 // A picture with transparent pixels, run by run, clipped to the buffer.
 void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
 {
+    const SdlCpuPicture& cpu = SdlCpuOf(picture);
     SDL_Surface* back = sdlCpu.back;
     const SDL_Surface* pixels = picture.pixels;
     const Uint32 fade = Widen(static_cast<Uint32>(opacity));
@@ -74,8 +75,8 @@ void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
         auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(back->pixels) + (py + y) * back->pitch) + x;
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
                                                           py * pixels->pitch);
-        for (Uint32 r = picture.cpu.rowRuns[py]; r < picture.cpu.rowRuns[py + 1]; r++) {
-            const SdlRun& run = picture.cpu.runs[r];
+        for (Uint32 r = cpu.rowRuns[py]; r < cpu.rowRuns[py + 1]; r++) {
+            const SdlRun& run = cpu.runs[r];
             const int from = std::max<int>(run.x, left), end = std::min<int>(run.x + run.length, right);
             if (from >= end)
                 continue;
@@ -84,8 +85,8 @@ void DrawRuns(const SdlPicture& picture, int x, int y, int opacity)
             else if (run.solid)
                 SdlCpuBlendRow(to + from, row + from, end - from, fade);
             else
-                SdlCpuBlendRow(to + from, picture.cpu.blendColours.data() + run.blended + (from - run.x),
-                               end - from, fade);
+                SdlCpuBlendRow(to + from, cpu.blendColours.data() + run.blended + (from - run.x), end - from,
+                               fade);
         }
     }
 }
@@ -96,10 +97,10 @@ void SdlCpuDrawImage(SdlPicture& picture, int x, int y, bool transparent, int op
 {
     SDL_Surface* source;
     if (picture.opaque) {
-        source = picture.cpu.solid;
+        source = SdlCpuOf(picture).solid;
     } else if (transparent) {
         if (opacity == 255)
-            for (const SDL_Rect& band : picture.cpu.solidBands)
+            for (const SDL_Rect& band : SdlCpuOf(picture).solidBands)
                 SdlCpuCover(SDL_Rect{x + band.x, y + band.y, band.w, band.h}, true);
         SdlCpuCover(SDL_Rect{x, y, picture.width, picture.height}, false);
         DrawRuns(picture, x, y, opacity);

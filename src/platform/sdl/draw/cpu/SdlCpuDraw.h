@@ -8,7 +8,7 @@
 
 #include <vector>
 
-struct SdlPicture;
+#include "platform/sdl/core/SdlKitState.h"
 
 // A run of pixels in one row of a picture, either all solid or all partly
 // transparent. Clear pixels have no run.
@@ -72,6 +72,19 @@ struct SdlCpuPicture {
     SDL_Surface* premultiplied = nullptr;
     SdlTurnedCopy turned;
 };
+
+// The CPU's own data of a picture, kept in the picture's slot for its way
+// of drawing: made by SdlCpuMake (when its runs are found, or it is
+// readied), freed with the picture.
+SdlCpuPicture& SdlCpuMake(SdlPicture& picture);
+inline SdlCpuPicture& SdlCpuOf(SdlPicture& picture)
+{
+    return *static_cast<SdlCpuPicture*>(picture.drawn);
+}
+inline const SdlCpuPicture& SdlCpuOf(const SdlPicture& picture)
+{
+    return *static_cast<const SdlCpuPicture*>(picture.drawn);
+}
 
 // Drawing into sdlCpu.back. Opacity is 1..255.
 void SdlCpuClear();

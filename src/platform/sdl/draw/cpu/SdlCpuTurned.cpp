@@ -13,13 +13,14 @@
 
 #include "platform/sdl/draw/cpu/SdlCpuPixels.h"
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 
 namespace {
 
 SDL_Surface* Premultiplied(SdlPicture& picture)
 {
-    if (picture.cpu.premultiplied)
-        return picture.cpu.premultiplied;
+    if (SdlCpuOf(picture).premultiplied)
+        return SdlCpuOf(picture).premultiplied;
     const SDL_Surface* pixels = picture.pixels;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out && SDL_PremultiplyAlpha(pixels->w, pixels->h, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
@@ -27,7 +28,7 @@ SDL_Surface* Premultiplied(SdlPicture& picture)
         SDL_FreeSurface(out);
         out = nullptr;
     }
-    picture.cpu.premultiplied = out;
+    SdlCpuOf(picture).premultiplied = out;
     return out;
 }
 
@@ -216,7 +217,7 @@ void SdlCpuDrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double 
     if (boxLeft >= 0 && boxTop >= 0 && boxRight <= back->w && boxBottom <= back->h) {
         const SdlTurnedKey key{scale, angle, cx,     cy,     fade,   solid,
                                flipX, flipY, x0 - x, y0 - y, x1 - x, y1 - y};
-        SdlTurnedCopy& copy = picture.cpu.turned;
+        SdlTurnedCopy& copy = SdlCpuOf(picture).turned;
         const int width = x1 - x0;
         if (!(copy.key == key) || copy.colours.empty()) {
             copy.key = key;

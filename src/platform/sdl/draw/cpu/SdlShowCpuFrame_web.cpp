@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/cpu/SdlCpuDraw.h"
 #include "platform/sdl/pictures/SdlDecoding.h"
 
 namespace {

@@ -18,6 +18,12 @@ struct {
     SDL_Texture* back = nullptr;
 } gpu;
 
+// A picture's texture, in its slot for the way of drawing.
+SDL_Texture* TextureOf(const SdlPicture& picture)
+{
+    return static_cast<SDL_Texture*>(picture.drawn);
+}
+
 bool Open(const std::string& gpuName)
 {
     gpu.renderer = SDL_CreateRenderer(sdlKit.window, -1,
@@ -63,12 +69,13 @@ bool MakeBackBuffer()
 bool MakePictureReady(SdlPicture& picture)
 {
     SDL_Surface* pixels = picture.pixels;
-    picture.texture = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                        pixels->w, pixels->h);
-    if (!picture.texture)
+    SDL_Texture* texture = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             pixels->w, pixels->h);
+    if (!texture)
         return false;
-    SDL_UpdateTexture(picture.texture, nullptr, pixels->pixels, pixels->pitch);
-    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    picture.drawn = texture;
+    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     // The texture holds the picture now.
     SDL_FreeSurface(picture.pixels);
     picture.pixels = nullptr;
@@ -77,9 +84,9 @@ bool MakePictureReady(SdlPicture& picture)
 
 void FreePicture(SdlPicture& picture)
 {
-    if (picture.texture)
-        SDL_DestroyTexture(picture.texture);
-    picture.texture = nullptr;
+    if (picture.drawn)
+        SDL_DestroyTexture(TextureOf(picture));
+    picture.drawn = nullptr;
 }
 
 void Clear()
@@ -95,15 +102,15 @@ void PrepareTexture(const SdlPicture& picture, bool transparent, int opacity)
     // picture with transparent pixels still uses them: SDL's renderers cannot
     // fade while ignoring a texture's own alpha.)
     const bool blend = opacity < 255 || (transparent && !picture.opaque);
-    SDL_SetTextureBlendMode(picture.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(picture.texture, static_cast<Uint8>(opacity));
+    SDL_SetTextureBlendMode(TextureOf(picture), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(TextureOf(picture), static_cast<Uint8>(opacity));
 }
 
 void DrawImage(SdlPicture& picture, int x, int y, bool transparent, int opacity)
 {
     PrepareTexture(picture, transparent, opacity);
     const SDL_Rect to{x, y, picture.width, picture.height};
-    SDL_RenderCopy(gpu.renderer, picture.texture, nullptr, &to);
+    SDL_RenderCopy(gpu.renderer, TextureOf(picture), nullptr, &to);
 }
 
 void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale, double angle,
@@ -115,8 +122,8 @@ void DrawTurned(SdlPicture& picture, int x, int y, int cx, int cy, double scale,
                        static_cast<float>(picture.width * s), static_cast<float>(picture.height * s)};
     const SDL_FPoint centre{static_cast<float>(cx * s), static_cast<float>(cy * s)};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(gpu.renderer, picture.texture, nullptr, &to, angle * 180.0 / std::numbers::pi, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(gpu.renderer, TextureOf(picture), nullptr, &to, angle * 180.0 / std::numbers::pi,
+                      &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void FillBox(const SDL_Rect& box, Uint32 rgb, int opacity, bool filled)
