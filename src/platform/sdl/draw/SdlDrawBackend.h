@@ -54,9 +54,6 @@ struct SdlDrawBackend {
     bool (*setVsync)(bool on);
 };
 
-extern const SdlDrawBackend sdlCpuBackend;
-extern const SdlDrawBackend sdlGpuBackend;
-
 // The way of drawing the rule gives (SdlProbeDrawing), opened with the
 // window, or the next in the list that opens; false when none does.
 bool SdlOpenDrawing(const std::string& first, const std::string& gpuName);

@@ -35,8 +35,15 @@ bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed)
 
 namespace {
 
-// The ways of drawing by name, best first: one that cannot open here falls
-// back to those after it.
+}  // namespace
+
+// The ways of drawing, each a folder of draw/ with its table, by name and
+// best first: one that cannot open here falls back to those after it.
+extern const SdlDrawBackend sdlGpuBackend;
+extern const SdlDrawBackend sdlCpuBackend;
+
+namespace {
+
 const SdlDrawBackend* const DrawBackends[] = {&sdlGpuBackend, &sdlCpuBackend};
 
 }  // namespace

@@ -312,6 +312,8 @@ bool SetVsync(bool)
 
 }  // namespace
 
+// A row of the ways of drawing (SdlRendererProbe.cpp).
+extern const SdlDrawBackend sdlCpuBackend;
 const SdlDrawBackend sdlCpuBackend = {
     .name = "cpu",
     .open = Open,

@@ -184,6 +184,8 @@ bool SetVsync(bool on)
 
 }  // namespace
 
+// A row of the ways of drawing (SdlRendererProbe.cpp).
+extern const SdlDrawBackend sdlGpuBackend;
 const SdlDrawBackend sdlGpuBackend = {
     .name = "gpu",
     .open = Open,
