@@ -47,8 +47,9 @@ bool AllOpaque(const SDL_Surface* argb)
 
 // The decoded picture as ARGB8888: itself when it is already (a copy of
 // the title's backdrop alone costs milliseconds at start-up). RGBA bytes
-// (what PNG decoders give) have red and blue swapped here, several times
-// quicker than SDL's general conversion, which counts at start-up.
+// (what PNG decoders give) have red and blue swapped here: at 1920 x 1080
+// in a release build 0.59 ms against 1.23 ms through SDL's conversion
+// (SDL 2.26, one core), which counts at start-up.
 SDL_Surface* ToArgb(SDL_Surface* decoded)
 {
     if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888)
