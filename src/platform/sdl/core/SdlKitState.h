@@ -40,9 +40,7 @@ struct SdlKitState {
     std::string rendererName;
     std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
     int logicalWidth = 1920, logicalHeight = 1080;
-    int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
-    int windowedX = 0, windowedY = 0;           // and its place
-    bool filledByHand = false;                  // fullscreen made by the kit, not a window manager
+    bool filledByHand = false;  // fullscreen made by the kit, not a window manager
     // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
     // standard error, for the benchmark's start-up figure.
     bool reportFirstFrame = false;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The window's place and size before fullscreen, for going back.
+SDL_Rect windowed{0, 0, 0, 0};
+
 // The desktop's usable area less the window manager's frame, for the
 // window's own pixels; false when SDL cannot tell.
 bool UsableArea(SDL_Rect* usable)
@@ -91,8 +94,8 @@ void SdlToggleFullscreen()
     if (!sdlKit.window)
         return;
     if (!SdlIsFullscreen()) {
-        SDL_GetWindowSize(sdlKit.window, &sdlKit.windowedWidth, &sdlKit.windowedHeight);
-        SDL_GetWindowPosition(sdlKit.window, &sdlKit.windowedX, &sdlKit.windowedY);
+        SDL_GetWindowSize(sdlKit.window, &windowed.w, &windowed.h);
+        SDL_GetWindowPosition(sdlKit.window, &windowed.x, &windowed.y);
         SDL_SetWindowFullscreen(sdlKit.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         // SDL now takes the window to have the screen's size; with no
         // window manager to make it so, the kit does.
@@ -109,7 +112,7 @@ void SdlToggleFullscreen()
     // so its old place must still be on the screen (which may have changed
     // size meanwhile).
     SDL_Rect usable;
-    const SDL_Rect was{sdlKit.windowedX, sdlKit.windowedY, sdlKit.windowedWidth, sdlKit.windowedHeight};
+    const SDL_Rect was{windowed.x, windowed.y, windowed.w, windowed.h};
     const bool known = UsableArea(&usable);
     const bool fits = was.w > 0 && was.h > 0 &&
                       (!known || (was.w <= usable.w && was.h <= usable.h &&
