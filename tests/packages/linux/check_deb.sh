@@ -2,7 +2,7 @@
 # Checks a built Debian package of the game (scripts/build/deb.sh makes one)
 # without installing it:
 #
-#   tests/release/check_deb.sh DEB
+#   tests/packages/linux/check_deb.sh DEB
 #
 # - lintian (pedantic, with info tags): no error, no warning, no hardening
 #   tag; the tags it prints are shown either way;
