@@ -3,7 +3,7 @@
 # in a folder configured as Debian lays out a game (-DCMAKE_INSTALL_PREFIX=/usr
 # -DCMAKE_INSTALL_BINDIR=games: the game in /usr/games, its data in
 # /usr/share/lanewarden, the paths it is compiled with) with Debian's
-# hardening flags; tests/release/check_deb.sh checks the package.
+# hardening flags; tests/packages/linux/check_deb.sh checks the package.
 #
 # lintian --pedantic --info --display-experimental reports nothing on the
 # package but the one tag it is told to pass over

@@ -42,7 +42,7 @@ endif()
 
 # Every package's readme, in the build folder whatever it builds: the
 # Windows folder and the browser's take theirs from here, the Linux install
-# its own, and the tests check them all (tests/packaging).
+# its own, and the tests check them all (tests/packages).
 set(LANEWARDEN_README_DIR "${PROJECT_BINARY_DIR}/readme")
 foreach(package windows linux linux-installed web)
   lanewarden_readme(${package} ${PROJECT_VERSION} "${LANEWARDEN_README_DIR}/${package}/README.txt")

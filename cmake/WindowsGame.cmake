@@ -90,7 +90,7 @@ add_custom_target(windows-packages
 if(LANEWARDEN_TESTS)
   # The built game's file properties: its icon, and the project's version.
   add_test(NAME exe_version
-    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/exe_resources.py
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/packages/windows/exe_resources.py
       $<TARGET_FILE:lanewarden> ${PROJECT_VERSION})
   foreach(package zip installer)
     foreach(locale C.UTF-8 ja_JP.UTF-8)
@@ -99,7 +99,7 @@ if(LANEWARDEN_TESTS)
         set(name ${name}_japanese)
       endif()
       add_test(NAME ${name}
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_smoke.sh ${package}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/packages/windows/package_smoke.sh ${package}
           ${CMAKE_CURRENT_BINARY_DIR}/dist ${CMAKE_CURRENT_SOURCE_DIR}/img ${locale})
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display TIMEOUT 900)
     endforeach()
@@ -108,7 +108,7 @@ if(LANEWARDEN_TESTS)
   # The letter keys on German and French keyboards, on an X server of the
   # test's own.
   add_test(NAME layout_keys
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/layout_keys.sh $<TARGET_FILE:lanewarden>
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/packages/windows/layout_keys.sh $<TARGET_FILE:lanewarden>
       ${CMAKE_CURRENT_SOURCE_DIR})
   # Its own X server, but the Wine of the others: their windows share one
   # Windows desktop, and one of another test would take the keyboard.

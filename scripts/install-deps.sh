@@ -35,7 +35,7 @@ for option in "$@"; do
       packages+=(emscripten python3 dpkg-dev zopfli) ;;
     --deb)
       # The Debian package (scripts/build/deb.sh): dpkg-shlibdeps and
-      # dpkg-buildflags, and lintian for its check (tests/release/check_deb.sh).
+      # dpkg-buildflags, and lintian for its check (tests/packages/linux/check_deb.sh).
       packages+=(dpkg-dev lintian) ;;
     --web-tests)
       # The browser test in three engines: Chromium (DevTools protocol),

@@ -2,14 +2,14 @@
 # Makes a release (scripts/release.sh) and checks every package in
 # release/lanewarden-VERSION/ as a player or a packager gets it:
 #   - SHA256SUMS holds for every file, and every package is there;
-#   - the .deb passes lintian (tests/release/check_deb.sh), installs with
-#     dpkg -i, plays (tests/release/play_linux.sh: from a folder holding
+#   - the .deb passes lintian (tests/packages/linux/check_deb.sh), installs with
+#     dpkg -i, plays (tests/packages/linux/play_linux.sh: from a folder holding
 #     another program's img/ and sound/), and dpkg -r leaves none of its
 #     files behind;
 #   - the portable folder, unpacked into a player's folder, takes every
 #     library from itself or from the base system (ldd; the base:
 #     packaging/linux/base-libraries.txt), and plays;
-#   - the Windows zip and installer under Wine (tests/windows/package_smoke.sh);
+#   - the Windows zip and installer under Wine (tests/packages/windows/package_smoke.sh);
 #   - the browser zip, unpacked, served and played in Chromium
 #     (tests/web/e2e.mjs);
 #   - the source tarball holds exactly the commit's files.
@@ -84,7 +84,7 @@ export DISPLAY=:$(cat "$work/display")
 
 if wanted deb; then
   echo "== the .deb"
-  bash tests/release/check_deb.sh "$deb"
+  bash tests/packages/linux/check_deb.sh "$deb"
   if dpkg-query -W -f='${Status}' lanewarden 2> /dev/null | grep -q "install ok installed"; then
     echo "FAILED: lanewarden is installed here; this check installs and removes it, so remove it first"
     exit 1
@@ -97,7 +97,7 @@ if wanted deb; then
   done < "$work/deb-files" > "$work/there-before"
   "${sudo_cmd[@]}" dpkg -i "$deb"
   installed=true
-  scripts/test/in-test-home.sh bash tests/release/play_linux.sh /usr/games/lanewarden img
+  scripts/test/in-test-home.sh bash tests/packages/linux/play_linux.sh /usr/games/lanewarden img
   "${sudo_cmd[@]}" dpkg -r lanewarden
   installed=false
   left=$(while read -r path; do
@@ -130,7 +130,7 @@ if wanted linux; then
     {print $1}' | sort -u | grep -vxF -f <(echo "$base" | sort -u) || true)
   [[ -z $strays ]] || { echo "FAILED: the portable game takes libraries neither in its folder nor in the base system:"; echo "$strays"; exit 1; }
   echo "every library found in the folder or the base system"
-  scripts/test/in-test-home.sh bash tests/release/play_linux.sh "$folder/lanewarden" img
+  scripts/test/in-test-home.sh bash tests/packages/linux/play_linux.sh "$folder/lanewarden" img
 fi
 
 if wanted windows; then
@@ -146,8 +146,8 @@ if wanted windows; then
   mkdir -p "$WINEPREFIX"
   wineserver --persistent > /dev/null 2>&1 < /dev/null
   wineboot --init > /dev/null 2>&1 < /dev/null
-  scripts/test/in-test-home.sh bash tests/windows/package_smoke.sh zip "$work/windows" img
-  scripts/test/in-test-home.sh bash tests/windows/package_smoke.sh installer "$work/windows" img
+  scripts/test/in-test-home.sh bash tests/packages/windows/package_smoke.sh zip "$work/windows" img
+  scripts/test/in-test-home.sh bash tests/packages/windows/package_smoke.sh installer "$work/windows" img
   wineserver --kill > /dev/null 2>&1 || true
 fi
 

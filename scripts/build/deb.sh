@@ -6,7 +6,7 @@
 # prints the package's path (the only line on standard output). It builds
 # afresh in build-deb/, as Debian lays out a game (/usr/games, data in
 # /usr/share/lanewarden), Release, without the tests, with Debian's
-# hardening flags (dpkg-buildflags). tests/release/check_deb.sh checks the
+# hardening flags (dpkg-buildflags). tests/packages/linux/check_deb.sh checks the
 # package.
 set -euo pipefail
 [[ $# -eq 1 ]] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }

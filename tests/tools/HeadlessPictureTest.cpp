@@ -1,6 +1,6 @@
 // The headless kit reads picture sizes through the same reader as the SDL
 // kit: the shared table of good and broken files gives the same sizes and
-// the same lines there (tests/sdl/KitPictureTest.cpp runs it through SDL).
+// the same lines there (tests/kit/pictures/KitPictureTest.cpp runs it through SDL).
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>

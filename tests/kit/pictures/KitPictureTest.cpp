@@ -10,7 +10,7 @@
 #include "support/PictureCases.h"
 #include "platform/sdl/core/SdlDataFolder.h"
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ TEST_F(KitPictureTest, TheDecoderNeverWritesItsOwnLines)
 TEST_F(KitPictureTest, RelativePathsAreReadFromTheGamesFolder)
 {
     // The working directory holds the game's pictures: relative paths start
-    // there (which folders count is tests/sdl/DataFolderTest.cpp's).
+    // there (which folders count is tests/kit/core/DataFolderTest.cpp's).
     const auto home = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "img");
     writePng("img/Title.png", 5, 4, [](int, int) { return 0xFFFFFFFFu; });

@@ -2,7 +2,7 @@
 # Checks a built Debian package of the game (scripts/build/deb.sh makes one)
 # without installing it:
 #
-#   tests/release/check_deb.sh DEB
+#   tests/packages/linux/check_deb.sh DEB
 #
 # - lintian (pedantic, with info tags): no error, no warning, no hardening
 #   tag; the tags it prints are shown either way;
@@ -24,7 +24,7 @@
 set -euo pipefail
 [[ $# -eq 1 && -f $1 ]] || { echo "usage: $0 DEB" >&2; exit 2; }
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+repo=$(cd "$(dirname "$0")/../../.." && pwd)
 for tool in lintian dpkg-parsechangelog readelf; do
   command -v "$tool" > /dev/null ||
     { echo "check_deb: $tool is missing (scripts/install-deps.sh --deb installs it)" >&2; exit 2; }

@@ -25,7 +25,7 @@
 #include "app/Game.h"
 #include "platform/Kit.h"
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 #include "sound/SoundTables.h"
 #include "support/MixFile.h"
 #include "support/Pilot.h"

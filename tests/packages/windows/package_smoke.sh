@@ -36,7 +36,7 @@ dist=$(cd "$2" && pwd)
 img=$(cd "$3" && pwd)
 locale=${4:-C.UTF-8}
 here=$(cd "$(dirname "$0")" && pwd)
-version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' "$here/../../../CMakeLists.txt")
 work=$(mktemp -d /tmp/lanewarden-windows-smoke.XXXXXX)
 game_pid=""
 made=()  # folders made on drive C:, removed at the end
@@ -122,7 +122,7 @@ has_files() {
 # table of controls, and its opening names every DLL and folder shipped
 # beside the game.
 readme_current() {
-  python3 "$here/../packaging/readme_check.py" "$version" --beside "$1"
+  python3 "$here/../readme_check.py" "$version" --beside "$1"
 }
 
 case $mode in

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Process.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A started SDL kit for each test: the 1920 x 1080 window (on Linux in the
-// program's own Xvfb, tests/sdl/KitXServer.cpp), pictures written as real PNG
+// program's own Xvfb, tests/kit/KitXServer.cpp), pictures written as real PNG
 // files into a fresh temporary folder, and the back buffer read back.
 #pragma once
 

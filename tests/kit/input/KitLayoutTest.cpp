@@ -12,7 +12,7 @@
 
 #include "Process.h"
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 

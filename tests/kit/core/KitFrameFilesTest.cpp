@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 #include "support/MixFile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/sdl/SdlKit.h"
-#include "sdl/SdlKitFixture.h"
+#include "kit/SdlKitFixture.h"
 
 namespace {
 
