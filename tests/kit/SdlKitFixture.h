@@ -43,6 +43,7 @@ protected:
             GTEST_SKIP() << KitSkipReason();
         SetWindowed(true);
         ASSERT_EQ(InitKit(), 0) << SDL_GetError();
+        kitStarted = true;
         SetDrawTargetBack();
         ASSERT_EQ(SetScreenMode(1920, 1080, 32, 60), 0);
         SetBlend(BlendNone, 0);
@@ -54,13 +55,17 @@ protected:
         std::filesystem::create_directories(dir);
     }
 
+    // Also after a test skipped itself once the kit had started: the kit
+    // ends and the test's folder goes.
     void TearDown() override
     {
-        if (IsSkipped())
-            return;
-        EndKit();
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
+        if (kitStarted)
+            EndKit();
+        kitStarted = false;
+        if (!dir.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(dir, error);
+        }
     }
 
     // Writes a PNG of the given size whose pixel (x, y) is paint(x, y) as
@@ -96,6 +101,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    bool kitStarted = false;
     std::vector<uint32_t> pixels;
 };
 
