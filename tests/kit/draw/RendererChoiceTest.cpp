@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "kit/SdlKitFixture.h"
+#include "platform/Kit.h"
 #include "platform/sdl/SdlKit.h"
 
 namespace {
@@ -33,6 +35,30 @@ TEST(RendererChoiceTest, TheNameIsAHintAndTheTimingDecides)
     for (const Case& c : cases)
         EXPECT_EQ(SdlCpuDrawsBetter(c.name, c.timed ? &c.times : nullptr), c.cpu)
             << c.name << (c.timed ? " timed" : "");
+}
+
+// LANEWARDEN_DRAW runs any way of the list by its name, which is how a way
+// of drawing's own tests run it; a name the list lacks leaves the usual
+// choice. On Xvfb the GPU is Mesa's llvmpipe, so the usual choice draws on
+// the CPU and only the name can bring the GPU's way.
+TEST(RendererChoiceTest, EachWayOfTheListRunsByItsName)
+{
+    if (!KitSkipReason().empty())
+        GTEST_SKIP() << KitSkipReason();
+    struct Case {
+        const char* named;
+        bool software;  // the CPU's way ("software", "software, shown through ...")
+    };
+    const Case cases[] = {{"cpu", true}, {"GPU", false}, {"vulkan", true}};
+    for (const Case& c : cases) {
+        SDL_setenv("LANEWARDEN_DRAW", c.named, 1);
+        SetWindowed(true);
+        ASSERT_EQ(InitKit(), 0) << SDL_GetError();
+        const std::string renderer = SdlKitRendererName();
+        EndKit();
+        EXPECT_EQ(renderer.rfind("software", 0) == 0, c.software) << c.named << ": " << renderer;
+    }
+    SDL_setenv("LANEWARDEN_DRAW", "", 1);
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ void SdlHandleEvent(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             sdlKit.draw->windowResized();
-            sdlKit.repaint = true;
+            SdlShowAgain();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            sdlKit.repaint = true;
+            SdlShowAgain();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             // The new display may run at another rate.

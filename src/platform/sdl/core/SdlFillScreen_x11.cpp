@@ -167,7 +167,7 @@ void SdlScreenEvent(const SDL_Event& event)
         return;
     if (!SdlIsFullscreen())
         SdlSizeWindow();
-    else if (sdlKit.filledByHand)
+    else if (SdlFilledByHand())
         SdlFillScreenByHand();
 }
 

@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/SdlKit.h"
@@ -37,28 +36,17 @@ struct SdlKitState {
     SDL_Window* window = nullptr;
     // The way of drawing, chosen when the window opens; null while closed.
     const SdlDrawBackend* draw = nullptr;
-    std::string rendererName;
-    std::string drawingTimes;  // the probe's figures, where it timed the ways of drawing
     int logicalWidth = 1920, logicalHeight = 1080;
-    bool filledByHand = false;  // fullscreen made by the kit, not a window manager
-    // LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
-    // standard error, for the benchmark's start-up figure.
-    bool reportFirstFrame = false;
 
-    // --- pacing and pauses ---
+    // Whether the window has the player (events set it, the pause reads it).
     FocusState focus;
-    PlayerPause pause;
-    int pausePanel = -1;   // the pause panel's picture, loaded at the first pause
-    bool repaint = false;  // the window needs its frame shown again
-
-    // --- pictures and drawing ---
 };
 
 extern SdlKitState sdlKit;
 
 // Which way to draw, by its name in the list of SdlRendererProbe.cpp: the
-// forced one (SDL_RENDER_DRIVER: "software" the CPU, any other the GPU), or
-// by the rule below; the OpenGL renderer's name in `glName` when it was
+// one LANEWARDEN_DRAW names, the forced one (SDL_RENDER_DRIVER: "software"
+// the CPU, any other the GPU), or by the rule below; the OpenGL renderer's name in `glName` when it was
 // asked. SdlOpenDrawing then opens it, or the next that opens.
 const char* SdlProbeDrawing(std::string* glName);
 // The rule it follows: SdlCpuDrawsBetter (SdlKit.h).
@@ -72,6 +60,7 @@ SDL_Rect SdlLetterbox(int width, int height);  // the picture's place in the win
 // Just gone fullscreen where no window manager carries it out (a bare X
 // server): the window moved and sized over its display; true when it was.
 bool SdlFillScreenByHand();
+bool SdlFilledByHand();  // fullscreen is the kit's own, not a window manager's
 // The bounds of the window's display as they are now (SDL on X11 keeps
 // those it read at start, whatever the screen's size becomes); false when
 // they cannot be told.
@@ -87,7 +76,12 @@ void SdlChooseVsync();
 void SdlRestartPacing();                    // after a pause or a change of display
 void SdlSetFrameRate(int framesPerSecond);  // the game's, from SetScreenMode
 bool SdlPaused();                           // by the player, or while the window is away
-void SdlWaitWhilePaused();                  // the end of every flip
+// The player's pause, kept by the pause's file: input feeds it the keys,
+// the page's controls read it.
+PlayerPause& SdlPlayerPause();
+void SdlPauseStart();       // InitKit: not paused; the panel's picture loaded anew
+void SdlShowAgain();        // uncovered or resized: the frame is shown again while paused
+void SdlWaitWhilePaused();  // the end of every flip
 
 // The window's messages.
 void SdlHandleEvent(const SDL_Event& event);

@@ -21,6 +21,10 @@ SdlKitState sdlKit;
 
 namespace {
 
+// LANEWARDEN_REPORT_FIRST_FRAME set: the first flip writes its time on
+// standard error, for the benchmark's start-up figure.
+bool reportFirstFrame = false;
+
 constexpr const char* WindowTitle = "LANEWARDEN";
 
 // Where Wayland could connect at all: without a runtime folder it cannot,
@@ -98,7 +102,7 @@ void CloseWindowAndRenderer()
         SDL_DestroyWindow(sdlKit.window);
     sdlKit.window = nullptr;
     sdlKit.draw = nullptr;
-    sdlKit.rendererName.clear();
+    sdlDraw.rendererName.clear();
 }
 
 // The game ends by returning from its entry point when the window is
@@ -154,9 +158,9 @@ int InitKit()
 
     sdlKit.ended = false;
     sdlKit.quit = false;
-    sdlKit.reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
+    reportFirstFrame = SDL_getenv("LANEWARDEN_REPORT_FIRST_FRAME") != nullptr;
     sdlKit.focus = FocusState{};
-    sdlKit.pause.on = false;
+    SdlPauseStart();
     SdlInputStart();
     if (!OpenWindowAndRenderer()) {
         CloseWindowAndRenderer();
@@ -233,14 +237,14 @@ int FlipScreen()
     // its keys right at the start of each 1/60 s.
     SdlDrawHeld();
     sdlKit.draw->present();
-    if (sdlKit.reportFirstFrame) {
+    if (reportFirstFrame) {
         // Monotonic nanoseconds, comparable with the benchmark's own clock.
         const auto shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
             FramePacer::Clock::now().time_since_epoch());
         std::fprintf(stderr, "lanewarden: first frame shown at %lld ns\n",
                      static_cast<long long>(shownAt.count()));
         std::fflush(stderr);
-        sdlKit.reportFirstFrame = false;
+        reportFirstFrame = false;
     }
     // Sound and controllers start once the first frame is up, so they
     // never delay it.
@@ -283,7 +287,7 @@ void SdlKitForgetFocus()
 
 std::string SdlKitRendererName()
 {
-    return sdlKit.started ? sdlKit.rendererName : std::string();
+    return sdlKit.started ? sdlDraw.rendererName : std::string();
 }
 
 bool SdlKitReadBackBuffer(std::vector<uint32_t>* pixels, int* width, int* height)

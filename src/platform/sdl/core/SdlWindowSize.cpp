@@ -10,6 +10,7 @@ namespace {
 
 // The window's place and size before fullscreen, for going back.
 SDL_Rect windowed{0, 0, 0, 0};
+bool filledByHand = false;  // fullscreen made by the kit, not a window manager
 
 // The desktop's usable area less the window manager's frame, for the
 // window's own pixels; false when SDL cannot tell.
@@ -67,6 +68,11 @@ SDL_Point SdlFirstWindowSize()
     return size;
 }
 
+bool SdlFilledByHand()
+{
+    return filledByHand;
+}
+
 bool SdlIsFullscreen()
 {
     return sdlKit.window && (SDL_GetWindowFlags(sdlKit.window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -99,7 +105,7 @@ void SdlToggleFullscreen()
         SDL_SetWindowFullscreen(sdlKit.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         // SDL now takes the window to have the screen's size; with no
         // window manager to make it so, the kit does.
-        sdlKit.filledByHand = SdlIsFullscreen() && SdlFillScreenByHand();
+        filledByHand = SdlIsFullscreen() && SdlFillScreenByHand();
         return;
     }
     SDL_SetWindowFullscreen(sdlKit.window, 0);
@@ -116,16 +122,16 @@ void SdlToggleFullscreen()
     const bool known = UsableArea(&usable);
     const bool fits = was.w > 0 && was.h > 0 &&
                       (!known || (was.w <= usable.w && was.h <= usable.h &&
-                                  (!sdlKit.filledByHand || (was.x >= usable.x && was.y >= usable.y &&
-                                                            was.x + was.w <= usable.x + usable.w &&
-                                                            was.y + was.h <= usable.y + usable.h))));
+                                  (!filledByHand || (was.x >= usable.x && was.y >= usable.y &&
+                                                     was.x + was.w <= usable.x + usable.w &&
+                                                     was.y + was.h <= usable.y + usable.h))));
     if (fits)
         SDL_SetWindowSize(sdlKit.window, was.w, was.h);
     else
         SdlSizeWindow();
-    if (fits && sdlKit.filledByHand)
+    if (fits && filledByHand)
         SDL_SetWindowPosition(sdlKit.window, was.x, was.y);
-    sdlKit.filledByHand = false;
+    filledByHand = false;
 }
 
 // The back buffer scaled into the window, letterboxed, never stretched.

@@ -16,7 +16,7 @@ struct SdlDrawBackend {
     // Its name in the list ("gpu", "cpu").
     const char* name;
     // With the window made: the renderer or the window's surface, and
-    // sdlKit.rendererName. `gpuName` is the OpenGL renderer the probe read
+    // sdlDraw.rendererName. `gpuName` is the OpenGL renderer the probe read
     // ("" when it read none). False: this way cannot draw here.
     bool (*open)(const std::string& gpuName);
     // Gives back what open and makeBackBuffer made, also after either
@@ -53,6 +53,14 @@ struct SdlDrawBackend {
     // Presents wait for the display's vsync, or not; true when they now do.
     bool (*setVsync)(bool on);
 };
+
+// What the way of drawing that opened says of itself: SDL's renderer (and
+// the GPU's name), and the probe's figures where it timed the ways.
+struct SdlDrawState {
+    std::string rendererName;
+    std::string drawingTimes;
+};
+extern SdlDrawState sdlDraw;
 
 // The way of drawing the rule gives (SdlProbeDrawing), opened with the
 // window, or the next in the list that opens; false when none does.

@@ -33,9 +33,7 @@ bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed)
     return timed && timed->cpuMs <= timed->gpuMs;
 }
 
-namespace {
-
-}  // namespace
+SdlDrawState sdlDraw;
 
 // The ways of drawing, each a folder of draw/ with its table, by name and
 // best first: one that cannot open here falls back to those after it.
@@ -68,7 +66,16 @@ const char* SdlProbeDrawing(std::string* glName)
     // faster at this size. SDL_RENDER_DRIVER=software or another SDL
     // renderer name chooses by hand.
     glName->clear();
-    sdlKit.drawingTimes.clear();
+    sdlDraw.drawingTimes.clear();
+    // LANEWARDEN_DRAW names a way of the list itself: how each way's own
+    // tests run it, whatever this machine would choose.
+    if (const char* named = SDL_getenv("LANEWARDEN_DRAW"); named && *named) {
+        for (const SdlDrawBackend* way : DrawBackends)
+            if (SDL_strcasecmp(named, way->name) == 0)
+                return way->name;
+        std::fprintf(stderr, "lanewarden: LANEWARDEN_DRAW=%s is no way of drawing here; choosing as usual\n",
+                     named);
+    }
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced && *forced)
         return SDL_strcasecmp(forced, "software") == 0 ? sdlCpuBackend.name : sdlGpuBackend.name;
@@ -80,6 +87,6 @@ const char* SdlProbeDrawing(std::string* glName)
     char figures[96];
     std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU", times.gpuMs,
                   times.cpuMs);
-    sdlKit.drawingTimes = figures;
+    sdlDraw.drawingTimes = figures;
     return SdlCpuDrawsBetter(*glName, &times) ? sdlCpuBackend.name : sdlGpuBackend.name;
 }

@@ -150,9 +150,9 @@ bool ControllerHolds(int code)
 void HandleButton(const SDL_ControllerButtonEvent& button)
 {
     if (button.button == SDL_CONTROLLER_BUTTON_START)
-        sdlKit.pause.pauseKey();
+        SdlPlayerPause().pauseKey();
     else if (button.button == SDL_CONTROLLER_BUTTON_BACK)
-        sdlKit.pause.leaveKey();
+        SdlPlayerPause().leaveKey();
 }
 
 // Touch events carry a game key's code (or the pause button's) and
@@ -178,7 +178,7 @@ void PushTouch(Sint32 code, bool down)
 void HandleTouch(const SDL_UserEvent& touch)
 {
     if (touch.code == TouchPauseCode) {
-        sdlKit.pause.pauseKey();
+        SdlPlayerPause().pauseKey();
         return;
     }
     const int bit = SdlKeyBit(touch.code);
@@ -191,9 +191,9 @@ void HandleTouch(const SDL_UserEvent& touch)
     }
     if ((sdlInput.touchHeld & mask) == 0) {
         if (touch.code == Key::Esc)
-            sdlKit.pause.leaveKey();
+            SdlPlayerPause().leaveKey();
         else if (touch.code == Key::M)
-            sdlKit.pause.muteKey();
+            SdlPlayerPause().muteKey();
     }
     sdlInput.touchHeld |= mask;
     sdlInput.touchPressed |= mask;
@@ -222,11 +222,11 @@ void HandleKey(const SDL_KeyboardEvent& key)
         // P pauses (the kit's own key, as the pause is the kit's); Esc
         // and M still reach the game from a pause.
         if (command == PauseKey)
-            sdlKit.pause.pauseKey();
+            SdlPlayerPause().pauseKey();
         else if (command == Key::Esc)
-            sdlKit.pause.leaveKey();
+            SdlPlayerPause().leaveKey();
         else if (command == Key::M)
-            sdlKit.pause.muteKey();
+            SdlPlayerPause().muteKey();
         // F11 and Alt+Enter are the kit's own: they switch fullscreen and
         // the game never sees them.
         if (scancode == SDL_SCANCODE_F11) {

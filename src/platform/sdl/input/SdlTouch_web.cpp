@@ -77,9 +77,9 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
         state |= PlayBegan;
     sdlInput.keysSeen = 0;
     sdlInput.playBegan = false;
-    if (sdlKit.pause.allowed)
+    if (SdlPlayerPause().allowed)
         state |= InPlay;
-    if (sdlKit.pause.on)
+    if (SdlPlayerPause().on)
         state |= Paused;
     if (SdlSoundMuted())
         state |= Muted;

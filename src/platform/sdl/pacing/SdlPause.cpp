@@ -14,16 +14,20 @@ namespace {
 
 constexpr const char* PanelFile = "img/Paused.png";
 
+PlayerPause pause;
+int panel = -1;        // the pause panel's picture, loaded at the first pause
+bool repaint = false;  // the window needs its frame shown again
+
 // The panel (with its veil) over the frame just shown. The next frame is
 // drawn afresh from a clear, so the back buffer is free to take it.
 void ShowPanel()
 {
-    if (sdlKit.pausePanel < 0)
-        sdlKit.pausePanel = LoadImage(PanelFile);
+    if (panel < 0)
+        panel = LoadImage(PanelFile);
     int mode = 0, opacity = 0;
     SdlCurrentBlend(&mode, &opacity);
     SetBlend(BlendNone, 0);
-    DrawImage(0, 0, sdlKit.pausePanel, true);
+    DrawImage(0, 0, panel, true);
     SetBlend(mode, opacity);
     SdlDrawHeld();
     sdlKit.draw->present();
@@ -31,9 +35,25 @@ void ShowPanel()
 
 }  // namespace
 
+PlayerPause& SdlPlayerPause()
+{
+    return pause;
+}
+
+void SdlPauseStart()
+{
+    pause.on = false;
+    panel = -1;
+}
+
+void SdlShowAgain()
+{
+    repaint = true;
+}
+
 bool SdlPaused()
 {
-    return sdlKit.pause.on || sdlKit.focus.paused();
+    return pause.on || sdlKit.focus.paused();
 }
 
 void SdlWaitWhilePaused()
@@ -43,36 +63,36 @@ void SdlWaitWhilePaused()
     SdlSoundPause(true);
     // The panel tells a player in play why the game stopped; the title
     // just stands still.
-    const bool panel = sdlKit.pause.allowed;
+    const bool panel = pause.allowed;
     if (panel)
         ShowPanel();
     while (SdlPaused() && !sdlKit.quit && !sdlKit.ended) {
         SDL_Event event;
         if (!SdlWaitEvent(&event, 250))
             continue;
-        sdlKit.repaint = false;
+        repaint = false;
         SdlHandleEvent(event);
         // A new size or fullscreen, or a window uncovered: shown again, on
         // the title too. Without a compositor nothing keeps a covered
         // window's pixels, so what another window left there would stay.
-        if (sdlKit.repaint && sdlKit.started)
+        if (repaint && sdlKit.started)
             sdlKit.draw->present();
     }
     SdlSoundPause(false);
     SdlRestartPacing();
-    SdlMuteHeldOnce(sdlKit.pause.takeMutePress());
+    SdlMuteHeldOnce(pause.takeMutePress());
 }
 
 // --- the kit operation ---
 
 bool SdlKitPaused()
 {
-    return sdlKit.pause.on;
+    return pause.on;
 }
 
 void SetPauseAllowed(bool allowed)
 {
-    if (allowed && !sdlKit.pause.allowed)
+    if (allowed && !pause.allowed)
         SdlPlayBegan();
-    sdlKit.pause.allow(allowed);
+    pause.allow(allowed);
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 #include "platform/sdl/pacing/SdlPacingState.h"
 
 namespace {
@@ -89,7 +90,7 @@ double SdlDisplayTick(double timeoutMs)
 void SdlWaitForNextFrame()
 {
     const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
-    ReportFrame(workMs, firstFrame ? sdlKit.rendererName.c_str() : nullptr, sdlKit.drawingTimes.c_str());
+    ReportFrame(workMs, firstFrame ? sdlDraw.rendererName.c_str() : nullptr, sdlDraw.drawingTimes.c_str());
     firstFrame = false;
     if (framesDueNow > 0 && sdlPacing.on) {
         framesDueNow--;

@@ -246,7 +246,6 @@ void SdlFreePictures()
     sdlPictures.pictures.clear();
     sdlPictures.pictureByPath.clear();
     sdlPictures.pictureOfHandle.clear();
-    sdlKit.pausePanel = -1;
 }
 
 // --- the kit operations ---

@@ -47,7 +47,7 @@ bool OpenShower()
         return false;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(shower, &info);
-    sdlKit.rendererName = std::string("software, shown through ") + info.name;
+    sdlDraw.rendererName = std::string("software, shown through ") + info.name;
     return true;
 }
 
@@ -57,7 +57,7 @@ bool Open(const std::string&)
     // an extra OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(sdlKit.window)) {
-        sdlKit.rendererName = "software";
+        sdlDraw.rendererName = "software";
         return true;
     }
     const std::string why = SDL_GetError();

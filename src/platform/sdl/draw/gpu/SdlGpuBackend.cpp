@@ -32,9 +32,9 @@ bool Open(const std::string& gpuName)
         return false;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(gpu.renderer, &info);
-    sdlKit.rendererName = info.name;
-    if (!gpuName.empty() && sdlKit.rendererName.rfind("opengl", 0) == 0)
-        sdlKit.rendererName += " (" + gpuName + ")";
+    sdlDraw.rendererName = info.name;
+    if (!gpuName.empty() && sdlDraw.rendererName.rfind("opengl", 0) == 0)
+        sdlDraw.rendererName += " (" + gpuName + ")";
     return true;
 }
 
