@@ -55,15 +55,9 @@ set(web_link_options
   # The page writes the files it fetched into the file system: the title's
   # before the game starts, the rest as they come.
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['ENV','FS','addRunDependency','removeRunDependency']"
-  # Emscripten's helpers that SDL's audio calls from inline JavaScript.
-  "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/sdl-audio.js"
-  "--js-library=${CMAKE_SOURCE_DIR}/cmake/web/no-sleep.js"
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['lanewarden_sdl_audio_helpers']"
-  # The page's touch controls call the kit (src/platform/sdl/input/SdlTouch_web.cpp)
-  # and nothing in the game does: naming one of its functions keeps that
-  # file in the link, which exports them all.
-  "-Wl,--undefined=lanewarden_touch_state")
+  "-sEXPORTED_RUNTIME_METHODS=['ENV','FS','addRunDependency','removeRunDependency']")
+# The kit's own pieces of the link (its JavaScript libraries, what the page
+# calls) come with lanewarden_sdlkit, each from its folder's CMakeLists.txt.
 
 # The pictures as the page fetches them: packed smaller by zopflipng, with
 # their pixels checked unchanged (scripts/build/web-squeeze-png.mjs);

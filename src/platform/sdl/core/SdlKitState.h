@@ -44,13 +44,6 @@ struct SdlKitState {
 
 extern SdlKitState sdlKit;
 
-// Which way to draw, by its name in the list of SdlRendererProbe.cpp: the
-// one LANEWARDEN_DRAW names, the forced one (SDL_RENDER_DRIVER: "software"
-// the CPU, any other the GPU), or by the rule below; the OpenGL renderer's name in `glName` when it was
-// asked. SdlOpenDrawing then opens it, or the next that opens.
-const char* SdlProbeDrawing(std::string* glName);
-// The rule it follows: SdlCpuDrawsBetter (SdlKit.h).
-
 // The window's size.
 SDL_Point SdlFirstWindowSize();  // the logical aspect, fitted to the desktop
 bool SdlIsFullscreen();
@@ -102,28 +95,16 @@ void SdlPicturesFrame();
 
 // What differs between platforms: one variant file of each per platform,
 // chosen by the build files.
-std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
-// No device a GPU driver reaches its GPU through (Linux's /dev nodes):
-// OpenGL could only be a software rasteriser, not worth asking.
-bool SdlNoGpuDevice();
-// A frame's time on each way of drawing, where they can be timed: false
-// where they are not (the renderer's name decides).
-bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs);
 // After a frame is shown: waits until the next is due (the desktop by
 // vsync or deadlines; the browser until a display tick that runs a game
 // frame, the page getting its turn meanwhile).
 void SdlWaitForNextFrame();
 // The pause's wait for the window's next message, up to `ms`.
 bool SdlWaitEvent(SDL_Event* event, int ms);
-bool SdlShowCpuFrame();   // shows backSurface itself; false: the window surface does
 void SdlPlatformStart();  // after SDL starts: what the platform needs of it
 // Before SDL starts (Linux): where no session bus runs, libdbus is kept
 // from launching one.
 void SdlNoBusLaunch();
-// The letter printed on a key going down, as an SDL keycode (what is not
-// a letter for other keys): SDL's own keycode on desktops; in the browser
-// KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
-SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);
 void SdlWatchKeyLetters();    // the browser: from the start, the letters keys give
 void SdlPublishTouchNames();  // the browser: key codes and state bits for the page's controls
 void SdlSetWindowIcon();      // with the window made, before it is shown
@@ -131,11 +112,6 @@ void SdlSetWindowIcon();      // with the window made, before it is shown
 // environment needs that cannot be loaded, and which display ("" when
 // none is missing).
 std::string SdlMissingDisplayLibrary();
-// Before SDL's audio starts: which of its drivers it may try (one the
-// player named is left alone). Around SDL's audio start and the device's
-// opening: a driver's own complaints hushed, the kit saying one line.
-void SdlChooseAudioDrivers();
-void SdlHushAudioDriver(bool hush);
 // Files that come after the first frame: the browser's page fetches the
 // pictures and sounds the title does not show while the game runs. On
 // desktops every file is there from the start. `path` is as the game gives

@@ -65,3 +65,20 @@ extern SdlDrawState sdlDraw;
 // The way of drawing the rule gives (SdlProbeDrawing), opened with the
 // window, or the next in the list that opens; false when none does.
 bool SdlOpenDrawing(const std::string& first, const std::string& gpuName);
+
+// Which way to draw, by its name in the list of SdlRendererProbe.cpp: the
+// one LANEWARDEN_DRAW names, the forced one (SDL_RENDER_DRIVER: "software"
+// the CPU, any other the GPU), or by the rule below; the OpenGL
+// renderer's name in `glName` when it was asked. SdlOpenDrawing then opens it, or the next that opens.
+const char* SdlProbeDrawing(std::string* glName);
+// The rule it follows: SdlCpuDrawsBetter (SdlKit.h).
+
+// What the probe finds differs between platforms (SdlDrawProbe_*.cpp,
+// SdlGpuDevice_*.cpp).
+std::string SdlGpuRendererName();  // the GPU's renderer name; "" with no GPU drawing
+// No device a GPU driver reaches its GPU through (Linux's /dev nodes):
+// OpenGL could only be a software rasteriser, not worth asking.
+bool SdlNoGpuDevice();
+// A frame's time on each way of drawing, where they can be timed: false
+// where they are not (the renderer's name decides).
+bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs);

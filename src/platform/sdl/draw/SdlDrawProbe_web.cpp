@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 
 namespace {
 

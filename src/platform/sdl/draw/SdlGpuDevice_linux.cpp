@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 
 // On Linux every GPU driver reaches its device through a node in /dev: the
 // kernel's DRM nodes (Mesa, and NVIDIA's too since 2019), NVIDIA's own

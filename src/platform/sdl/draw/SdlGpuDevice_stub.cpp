@@ -1,5 +1,6 @@
 // Elsewhere a GPU's device is not found by a path: OpenGL is asked.
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/SdlDrawBackend.h"
 
 bool SdlNoGpuDevice()
 {

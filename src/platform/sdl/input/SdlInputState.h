@@ -25,3 +25,8 @@ struct SdlInputState {
 };
 
 extern SdlInputState sdlInput;
+
+// The letter (SdlKeyLetter_*.cpp) printed on a key going down, as an SDL keycode (what is not
+// a letter for other keys): SDL's own keycode on desktops; in the browser
+// KeyboardEvent.key, as SDL's there follows the deprecated keyCode.
+SDL_Keycode SdlKeyLetter(const SDL_KeyboardEvent& key);

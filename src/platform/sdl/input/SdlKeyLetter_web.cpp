@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/input/SdlInputState.h"
 
 namespace {
 

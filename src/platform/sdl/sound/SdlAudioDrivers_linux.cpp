@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/sound/SdlSound.h"
 
 namespace {
 

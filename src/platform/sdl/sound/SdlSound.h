@@ -15,3 +15,9 @@ void SdlSoundEnd();
 void SdlSoundDeviceRemoved(const SDL_AudioDeviceEvent& removed);
 // Whether the sound is muted (M), for a page that shows it.
 bool SdlSoundMuted();
+
+// Before SDL's audio starts: which of its drivers it may try (one the
+// player named is left alone; SdlAudioDrivers_*.cpp). Around SDL's audio start and the device's
+// opening: a driver's own complaints hushed, the kit saying one line.
+void SdlChooseAudioDrivers();
+void SdlHushAudioDriver(bool hush);

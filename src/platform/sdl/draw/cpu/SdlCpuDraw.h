@@ -102,3 +102,6 @@ void SdlCpuStartCover();  // with a new back buffer
 void SdlCpuCover(SDL_Rect drawn, bool opaque);
 // An opaque picture drawn whole at (x, y), noted instead of copied.
 void SdlCpuNote(SDL_Surface* solid, int x, int y);
+
+// Shows back itself (SdlShowCpuFrame_*.cpp); false: the window surface does.
+bool SdlShowCpuFrame();
