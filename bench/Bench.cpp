@@ -53,7 +53,6 @@
 #include "app/Game.h"
 #include "app/PlayDraw.h"
 #include "platform/sdl/SdlKit.h"
-#include "platform/sdl/sound/SdlSound.h"
 #include "sound/Sounds.h"
 #include "support/Place.h"
 
@@ -140,7 +139,7 @@ double MixingCpuPerFrame(int frames)
     PlayMusic(sounds.music[static_cast<int>(Theme::Boss)], true, 0);
     double used[2] = {0.0, 0.0};
     for (const bool on : {false, true}) {
-        SdlSoundPause(!on);
+        SdlKitPauseSound(!on);
         const double start = ProcessCpuMs();
         for (long n = 0; n < frames; n++) {
             if (on)
@@ -149,7 +148,7 @@ double MixingCpuPerFrame(int frames)
         }
         used[on] = ProcessCpuMs() - start;
     }
-    SdlSoundPause(false);
+    SdlKitPauseSound(false);
     FadeOutMusic(0);
     return (used[1] - used[0]) / frames;
 }
@@ -164,7 +163,7 @@ void TimeMixing(const GameRecords& field, int count, std::vector<double>* silent
     long n = 0;
     for (int done = 0; done < count; done += Block) {
         for (const bool on : {false, true}) {
-            SdlSoundPause(!on);
+            SdlKitPauseSound(!on);
             for (int i = 0; i < Block; i++, n++) {
                 RestoreGameRecords(field);
                 scene = ScenePlay;
@@ -177,7 +176,7 @@ void TimeMixing(const GameRecords& field, int count, std::vector<double>* silent
             }
         }
     }
-    SdlSoundPause(false);
+    SdlKitPauseSound(false);
     FadeOutMusic(0);
 }
 

@@ -43,6 +43,9 @@ SDL_Window* SdlKitWindow();
 void SdlKitForgetFocus();
 // The player's pause is on.
 bool SdlKitPaused();
+// The mixer held or let go, as the pause does (the benchmark, timing the
+// mixing against its silence).
+void SdlKitPauseSound(bool paused);
 
 // Which way of drawing the kit takes, by the rule: the CPU where there is no GPU renderer or its name
 // tells a software rasteriser; else the GPU, unless a frame timed on both

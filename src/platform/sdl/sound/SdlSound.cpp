@@ -471,6 +471,11 @@ void SdlSoundFrame()
     sound.pending = -1;
 }
 
+void SdlKitPauseSound(bool paused)
+{
+    SdlSoundPause(paused);
+}
+
 void SdlSoundPause(bool paused)
 {
     if (!sound.open)
