@@ -9,7 +9,7 @@
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 set(LANEWARDEN_WEB_FLAGS "-O3 -msimd128 -flto" CACHE STRING
-  "Compile and link flags of the browser build, the same as its libraries'")
+  "Compile and link flags of the browser game (scripts/build/web.sh builds its libraries for size)")
 separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
 
 # Desktop tools that do not belong on a web page.
