@@ -100,10 +100,10 @@ async function playFigures() {
   for (let i = 0; i < loads; i++) {
     const [line] = await consoleLines(browser, `${game.url}/`, /first frame/, 1, 60000);
     firsts.push(Number(/first frame (\d+) ms/.exec(line)[1]));
-    loaded.push(Number(/loaded at (\d+) ms/.exec(line)[1]));
+    loaded.push(Number(/started at (\d+) ms/.exec(line)[1]));
   }
   console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms);` +
-              ` pictures and code loaded at median ${median(loaded)} ms`);
+              ` the game started (its code in) at median ${median(loaded)} ms`);
   // WebGL on SwiftShader is slow: one window of it, warm-up included.
   for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,

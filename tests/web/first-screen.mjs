@@ -1,9 +1,11 @@
 // A new player's first screen over an emulated link, in Chromium with an
 // empty cache (cleared, not switched off: a page that asks for a file twice
-// gets it once, as a real first visit does): when the first title frame came (the page's own figure, ms
-// after navigation), when the page first painted anything (its loading bar),
-// and what was fetched before the first frame, by the page's resource
-// timing (bytes on the wire, headers included).
+// gets it once, as a real first visit does): when the first title frame
+// came and when the game started (the page's own figures, ms after
+// navigation), when the page first painted anything (its loading bar) and
+// when the title's pictures were all in, and what was fetched before the
+// first frame, by the page's resource timing (bytes on the wire, headers
+// included).
 import { emulateLink, SlowerLink, SlowLink } from "./network.mjs";
 
 // The first title frame's goals, ms after navigation, from a server that
@@ -26,22 +28,26 @@ export async function firstScreen(browser, url, link, { timeoutMs = 120000 } = {
     await page.setViewport({ width: 1920, height: 1080 });
     const session = await emulateLink(page, link, { cache: true });
     await session.send("Network.clearBrowserCache");
-    let timer;
+    let timer, startedMs = NaN;
     const firstFrame = new Promise((resolve, reject) => {
       page.on("console", (m) => {
         const found = /first frame (\d+) ms/.exec(m.text());
-        if (found)
+        if (found) {
+          startedMs = Number((/started at (\d+) ms/.exec(m.text()) || [])[1]);
           resolve(Number(found[1]));
+        }
       });
       page.on("pageerror", (e) => reject(new Error(`page error before the first frame: ${e.message}`)));
       timer = setTimeout(() => reject(new Error(`no first frame from ${url} in ${timeoutMs / 1000} s`)), timeoutMs);
     });
     await page.goto(url, { waitUntil: "domcontentloaded" });
     const firstFrameMs = await firstFrame.finally(() => clearTimeout(timer));
-    const { files, firstPaintMs, pageMs } = await page.evaluate((before) => {
+    const { files, firstPaintMs, pageMs, titleMs } = await page.evaluate((before) => {
       const navigation = performance.getEntriesByType("navigation")[0];
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
+      const title = performance.getEntriesByType("resource").find((e) => /\/lanewarden-title[^/]*\.data$/.test(e.name));
       return {
+        titleMs: title ? title.responseEnd : NaN,
         files: [navigation, ...performance.getEntriesByType("resource")]
           .filter((e) => e.startTime <= before && e.transferSize > 0)
           .map((e) => ({ name: new URL(e.name).pathname.replace(/^\//, "") || "index.html", bytes: e.transferSize })),
@@ -49,7 +55,8 @@ export async function firstScreen(browser, url, link, { timeoutMs = 120000 } = {
         pageMs: navigation.responseEnd,
       };
     }, firstFrameMs);
-    return { firstFrameMs, firstPaintMs, pageMs, files, bytes: files.reduce((sum, f) => sum + f.bytes, 0) };
+    return { firstFrameMs, startedMs, firstPaintMs, pageMs, titleMs, files,
+             bytes: files.reduce((sum, f) => sum + f.bytes, 0) };
   } finally {
     await page.close();
   }

@@ -17,7 +17,8 @@
 // - the first screen: nothing but the title's files before the first
 //   frame, within the byte budget, and the game never held up for a file
 //   before it; over the emulated slow links of tests/web/first-screen.mjs,
-//   the loading bar painted before the code could come and the first
+//   the loading bar painted before the code could come, the game started
+//   before the title's pictures are all in (with gzip), and the first
 //   title frame within its limit (the median of three);
 // - in Firefox, bodies that break off (the code, the title's pictures, and
 //   the later files of a game in an iframe whose portal page moves on): no
@@ -428,6 +429,11 @@ try {
         // have brought anything else.
         assert.ok(run.firstPaintMs <= run.pageMs + goal.link.rttMs,
                   `the page first painted at ${run.firstPaintMs} ms, its own bytes in at ${run.pageMs} ms`);
+        // Compressed, the code comes well before the title's pictures: the
+        // game starts then, and decodes each picture as it comes.
+        if (goal.gzip)
+          assert.ok(run.startedMs < run.titleMs,
+                    `the game started at ${run.startedMs} ms, the title's pictures all in at ${run.titleMs.toFixed(0)} ms`);
         assert.ok(run.firstFrameMs <= goal.limitMs, `the first title frame came after ${run.firstFrameMs} ms`);
       } finally {
         plain.close();
