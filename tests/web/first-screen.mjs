@@ -63,11 +63,14 @@ export async function firstScreen(browser, url, link, { timeoutMs = 120000 } = {
 }
 
 // `runs` first screens; the one of median first-frame time, with all the
-// times beside it.
+// times beside it, and the least time from the page's own last byte to its
+// first paint (a page that waits for another file to paint waits in every
+// run; a busy machine holds up some).
 export async function medianFirstScreen(browser, url, link, runs) {
   const all = [];
   for (let i = 0; i < runs; i++)
     all.push(await firstScreen(browser, url, link));
   const byTime = all.slice().sort((a, b) => a.firstFrameMs - b.firstFrameMs);
-  return { ...byTime[Math.floor((runs - 1) / 2)], times: all.map((r) => r.firstFrameMs) };
+  return { ...byTime[Math.floor((runs - 1) / 2)], times: all.map((r) => r.firstFrameMs),
+           paintLagMs: Math.min(...all.map((r) => r.firstPaintMs - r.pageMs)) };
 }
