@@ -108,7 +108,7 @@ async function playFigures() {
   for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
                                      /first frame|600 frames/, 1 + warmUp + timed, 900000);
-    console.log(`heaviest play frame, drawn by ${/ms after page load \((.*); pictures/.exec(lines[0])[1]}` +
+    console.log(`heaviest play frame, drawn by ${/ms after page load \((.*); the game started/.exec(lines[0])[1]}` +
                 `${/; a frame took/.test(lines[0]) ? " (" + /; (a frame took .*)$/.exec(lines[0])[1] + ")" : ""}:`);
     for (const line of lines.slice(1 + warmUp))
       console.log("  " + line.replace(/^lanewarden: /, ""));
