@@ -9,7 +9,7 @@
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 set(LANEWARDEN_WEB_FLAGS "-O3 -msimd128 -flto" CACHE STRING
-  "Compile and link flags of the browser build, the same as its libraries'")
+  "Compile and link flags of the browser game (scripts/build/web.sh builds its libraries for size)")
 separate_arguments(web_flags UNIX_COMMAND "${LANEWARDEN_WEB_FLAGS}")
 
 # Desktop tools that do not belong on a web page.
@@ -89,8 +89,10 @@ add_custom_target(lanewarden-web-pictures DEPENDS ${web_squeezed})
 # What the page fetches before the first frame besides the code: the
 # pictures the title draws (src/screen/Title.cpp). Then, after the first
 # frame, these first: what the title may still want (its music, the pause
-# panel); then the other pictures and the sounds.
-set(web_title_files img/Title.png img/TitleText.png img/TitleStar1.png img/TitleStar2.png)
+# panel); then the other pictures and the sounds. The title's come in this
+# order: each is decoded as it comes while the next still comes, so the one
+# last to come (and decoded last) is the smallest.
+set(web_title_files img/Title.png img/TitleStar1.png img/TitleStar2.png img/TitleText.png)
 set(web_soon_files sound/TitleTheme.ogg img/Paused.png)
 
 # web_files(TARGET FOLDER): after each link of TARGET, the files and their

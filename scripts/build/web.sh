@@ -46,9 +46,13 @@ mkdir -p "$prefix" "$deps/stamps" "$deps/sources" "$deps/build"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 unset PKG_CONFIG_PATH
 
-# Every library and the game are compiled alike: fast code, WebAssembly SIMD,
-# link-time optimisation across the libraries and the game.
+# The game is compiled for fast code, the libraries for small code (they are
+# most of what the page fetches before the first frame, and their work per
+# frame is small beside the kit's drawing: measured the same); both with
+# WebAssembly SIMD and link-time optimisation across the libraries and the
+# game.
 web_flags="-O3 -msimd128 -flto"
+library_flags="-Oz -msimd128 -flto"
 
 # build_library NAME DEV_PACKAGE [NAME_IT_NEEDS...]
 # Builds the library from the Debian source of DEV_PACKAGE, at the version
@@ -61,7 +65,7 @@ build_library() {
   local version recipe key stamp name_needed needed=()
   version=$(dpkg-query -W -f='${source:Version}' "$package")
   recipe=$repo/cmake/web/deps/$name
-  key=$(recipe_key "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$web_flags"))
+  key=$(recipe_key "$recipe"/* "$repo/cmake/web/deps/"*.cmake <(echo "$library_flags"))
   stamp=$deps/stamps/$name-$version-emcc-$emcc_version-$key
   for name_needed in "$@"; do
     needed+=("$deps/stamps/$name_needed")
@@ -75,7 +79,7 @@ build_library() {
   source=$(scripts/deps/debian-source.sh "$package" "$deps/sources")
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$recipe" -B "$deps/build/$name" -DSOURCE_DIR="$source" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$web_flags -DNDEBUG" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$library_flags -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/build/$name" -j"$jobs"
   cmake --install "$deps/build/$name" >/dev/null

@@ -1,10 +1,11 @@
 // The browser benchmark, in Debian's headless Chromium: the page's own
 // figures from its console.
-// - first screen over a slow link: the emulated 10 Mbit/s, 100 ms round
-//   trip, with the cache off, as a new player's first visit finds it, from
-//   a server that does not compress and from one that gzips: the first
-//   title frame's time after navigation and the bytes fetched before it
-//   (median of --links runs each);
+// - first screen over slow links (tests/web/first-screen.mjs's goals:
+//   10 Mbit/s and 100 ms round trip from a server that does not compress
+//   and from one that gzips, 1.6 Mbit/s and 300 ms from one that gzips),
+//   with the cache off, as a new player's first visit finds it: the first
+//   title frame's time after navigation, the first paint, and the bytes
+//   fetched before the frame (median of --links runs each);
 // - first frame: from page load to the game's first title frame (median of
 //   --loads runs, each in a fresh tab);
 // - the heaviest play frame at the game's pace (build-web/bench): the rate
@@ -23,8 +24,7 @@ import path from "node:path";
 import os from "node:os";
 
 import { startBrowser, serveFolder } from "./browser.mjs";
-import { firstScreen } from "./first-screen.mjs";
-import { SlowLink } from "./network.mjs";
+import { FirstScreenGoals, medianFirstScreen } from "./first-screen.mjs";
 import { flag, option, repo } from "./options.mjs";
 
 const build = path.resolve(option("--build", path.join(repo, "build-web")));
@@ -77,16 +77,13 @@ const browser = await startBrowser();
 try {
   console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load average ${os.loadavg()[0].toFixed(1)}`);
   const kb = (bytes) => `${(bytes / 1e3).toFixed(0)} kB`;
-  for (const [server, name] of [[game, "no compression"], [gzipping, "gzip"]]) {
-    const runs = [];
-    for (let i = 0; i < links; i++)
-      runs.push(await firstScreen(browser, `${server.url}/`, SlowLink));
-    const byTime = runs.slice().sort((a, b) => a.firstFrameMs - b.firstFrameMs);
-    const middle = byTime[Math.floor((runs.length - 1) / 2)];
-    console.log(`first screen at ${SlowLink.name}, ${name}: first title frame ${middle.firstFrameMs} ms after navigation` +
-                ` (median of ${runs.length}: ${runs.map((r) => r.firstFrameMs).join(", ")} ms),` +
-                ` ${kb(middle.bytes)} fetched before it:`);
-    console.log("  " + middle.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(", "));
+  for (const goal of FirstScreenGoals) {
+    const run = await medianFirstScreen(browser, `${(goal.gzip ? gzipping : game).url}/`, goal.link, links);
+    console.log(`first screen at ${goal.link.name}, ${goal.gzip ? "gzip" : "no compression"}: first title frame` +
+                ` ${run.firstFrameMs} ms after navigation (median of ${links}: ${run.times.join(", ")} ms; goal ${goal.ms} ms),` +
+                ` first paint ${run.firstPaintMs.toFixed(0)} ms, page in at ${run.pageMs.toFixed(0)} ms,` +
+                ` ${kb(run.bytes)} fetched before the first frame:`);
+    console.log("  " + run.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(", "));
   }
   if (!firstScreenOnly)
     await playFigures();
@@ -103,15 +100,15 @@ async function playFigures() {
   for (let i = 0; i < loads; i++) {
     const [line] = await consoleLines(browser, `${game.url}/`, /first frame/, 1, 60000);
     firsts.push(Number(/first frame (\d+) ms/.exec(line)[1]));
-    loaded.push(Number(/loaded at (\d+) ms/.exec(line)[1]));
+    loaded.push(Number(/started at (\d+) ms/.exec(line)[1]));
   }
   console.log(`first title frame after page load: median ${median(firsts)} ms of ${loads} (${firsts.join(", ")} ms);` +
-              ` pictures and code loaded at median ${median(loaded)} ms`);
+              ` the game started (its code in) at median ${median(loaded)} ms`);
   // WebGL on SwiftShader is slow: one window of it, warm-up included.
   for (const [render, warmUp, timed] of [["", 1, windows], ["gpu", 0, 1]].filter(([render]) => !render || withGpu)) {
     const lines = await consoleLines(browser, `${bench.url}/?stats${render ? "&render=" + render : ""}`,
                                      /first frame|600 frames/, 1 + warmUp + timed, 900000);
-    console.log(`heaviest play frame, drawn by ${/ms after page load \((.*); pictures/.exec(lines[0])[1]}` +
+    console.log(`heaviest play frame, drawn by ${/ms after page load \((.*); the game started/.exec(lines[0])[1]}` +
                 `${/; a frame took/.test(lines[0]) ? " (" + /; (a frame took .*)$/.exec(lines[0])[1] + ")" : ""}:`);
     for (const line of lines.slice(1 + warmUp))
       console.log("  " + line.replace(/^lanewarden: /, ""));

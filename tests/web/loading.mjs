@@ -16,7 +16,10 @@
 //   is refused by the kit, and the game goes on;
 // - the first screen: nothing but the title's files before the first
 //   frame, within the byte budget, and the game never held up for a file
-//   before it;
+//   before it; over the emulated slow links of tests/web/first-screen.mjs,
+//   the loading bar painted before the code could come, the game started
+//   before the title's pictures are all in (with gzip), and the first
+//   title frame within its limit (the median of three);
 // - in Firefox, bodies that break off (the code, the title's pictures, and
 //   the later files of a game in an iframe whose portal page moves on): no
 //   error of the page.
@@ -31,6 +34,7 @@ import fs from "node:fs";
 import path from "node:path";
 
 import { serveFolder, servePage, startBrowser, startFirefox } from "./browser.mjs";
+import { FirstScreenGoals, medianFirstScreen } from "./first-screen.mjs";
 import { dist, img, option } from "./options.mjs";
 import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
 import { ProjectVersion } from "./version.mjs";
@@ -39,13 +43,14 @@ const shots = option("--shots", "");
 const only = option("--only", "");
 const Patience = 60000;
 // Bytes fetched before the first title frame, headers included. The goal,
-// the first frame within 2 s at 10 Mbit/s and 100 ms round trip from a
-// server that does not compress, leaves about 1.5 s of transfer after the
-// round trips and the start: about 1.9 MB. The build is not there yet (its
-// code alone is 1.7 MB of the 2.61 MB), so the budget holds it where it
-// is, with a little room, and catches a regression; lower it as the code
-// shrinks. Bytes, unlike times, do not depend on the machine's load.
-const FirstScreenGoal = 1.9e6, FirstScreenBudget = 2.7e6;
+// the first frame within 1.6 s at 10 Mbit/s and 100 ms round trip from a
+// server that does not compress, leaves about 1.3 s of transfer after the
+// round trips and the start: about 1.6 MB. The build is not there yet (the
+// title's pictures alone are 0.64 MB, the code 1.1 MB of the 1.81 MB), so
+// the budget holds it where it is, with a little room, and catches a
+// regression; lower it as the code shrinks. Bytes, unlike times, do not
+// depend on the machine's load.
+const FirstScreenGoal = 1.6e6, FirstScreenBudget = 1.9e6;
 
 const Desktop = { width: 1920, height: 1080 }, Phone = { width: 360, height: 640, isMobile: true, hasTouch: true };
 const ShipStartX = 200, ShipStartY = 508;
@@ -410,6 +415,35 @@ try {
       await page.close();
     }
   });
+
+  for (const goal of FirstScreenGoals) {
+    const name = `${goal.link.name}, ${goal.gzip ? "gzip" : "no compression"}`;
+    await check(`the first screen at ${name}: the first frame within ${goal.limitMs} ms` +
+                `${goal.link.rttMs >= 300 ? ", the bar at once" : ""}`, async () => {
+      const plain = await serveFolder(dist, { gzip: goal.gzip });
+      try {
+        const run = await medianFirstScreen(browser, `${plain.url}/`, goal.link, 3);
+        console.log(`  first title frame ${run.firstFrameMs} ms after navigation (${run.times.join(", ")} ms;` +
+                    ` goal ${goal.ms} ms${run.firstFrameMs <= goal.ms ? ", met" : ""}), first paint` +
+                    ` ${run.firstPaintMs.toFixed(0)} ms, ${(run.bytes / 1e3).toFixed(0)} kB before the frame`);
+        // Painted from the page's own bytes: before a round trip more could
+        // have brought anything else (on the link whose round trip is long
+        // beside a busy machine's delay in painting, 0.1 to 0.17 s on two
+        // loaded cores).
+        if (goal.link.rttMs >= 300)
+          assert.ok(run.paintLagMs <= goal.link.rttMs,
+                  `the page first painted ${run.paintLagMs.toFixed(0)} ms after its own bytes were in, at best`);
+        // Compressed, the code comes well before the title's pictures: the
+        // game starts then, and decodes each picture as it comes.
+        if (goal.gzip)
+          assert.ok(run.startedMs < run.titleMs,
+                    `the game started at ${run.startedMs} ms, the title's pictures all in at ${run.titleMs.toFixed(0)} ms`);
+        assert.ok(run.firstFrameMs <= goal.limitMs, `the first title frame came after ${run.firstFrameMs} ms`);
+      } finally {
+        plain.close();
+      }
+    });
+  }
 } finally {
   await browser.close();
 }

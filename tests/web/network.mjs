@@ -2,6 +2,8 @@
 // DevTools protocol for the benchmark and the offline tests: one home for
 // the link the first-screen goals are measured on.
 export const SlowLink = { name: "10 Mbit/s, 100 ms round trip", mbit: 10, rttMs: 100 };
+// A slow phone connection (a weak 3G or a crowded 4G cell).
+export const SlowerLink = { name: "1.6 Mbit/s, 300 ms round trip", mbit: 1.6, rttMs: 300 };
 
 // Emulates `link` on a puppeteer page (Chromium only) with its cache off
 // and past any service worker, as a first visit finds it; `link` null lifts

@@ -353,6 +353,8 @@ async function offlineAndUpdates(temp, notes) {
     let tab = await openTab(browser);
     await tab.page.goto(`${server.url}/`);
     await seeTitle(tab);
+    // (The page names its manifest once its first frame is painted.)
+    await tab.page.waitForSelector('link[rel="manifest"]');
     const { installabilityErrors } = await tab.session.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, [], "Chromium would not offer to install the game");
     const manifest = await tab.session.send("Page.getAppManifest");

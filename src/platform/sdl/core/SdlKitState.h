@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,10 @@ struct SdlLaterFilesWatch {
     }
 };
 // Returns once none of `paths` is still to come; the page fetches
-// meanwhile. Waits (the browser's one wait, through ASYNCIFY).
-void SdlWaitForLaterFiles(const std::vector<std::string>& paths);
+// meanwhile. Waits (the browser's one wait, through ASYNCIFY). `arrived`
+// (which must not wait) is called whenever a file came or was given up
+// while some are still to come, so that what came is decoded meanwhile.
+void SdlWaitForLaterFiles(const std::vector<std::string>& paths, const std::function<void()>& arrived = {});
 
 // Input: key state and controllers.
 void SdlHandleInputEvent(const SDL_Event& event);

@@ -1,4 +1,5 @@
 // On desktops every file is there from the start.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,4 +15,4 @@ unsigned SdlLaterFilesChanged()
     return 0;
 }
 
-void SdlWaitForLaterFiles(const std::vector<std::string>&) {}
+void SdlWaitForLaterFiles(const std::vector<std::string>&, const std::function<void()>&) {}

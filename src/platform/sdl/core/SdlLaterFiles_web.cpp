@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ unsigned SdlLaterFilesChanged()
 // here (from SdlDrawHeld), through the display tick like every other wait,
 // so the page gets its turn and fetches it. A hidden tab gets no display
 // ticks: it looks again every 100 ms.
-void SdlWaitForLaterFiles(const std::vector<std::string>& paths)
+void SdlWaitForLaterFiles(const std::vector<std::string>& paths, const std::function<void()>& arrived)
 {
     const auto toCome = [&paths] {
         return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
@@ -79,7 +80,12 @@ void SdlWaitForLaterFiles(const std::vector<std::string>& paths)
     for (const std::string& path : paths)
         list += (list.empty() ? "" : "\n") + path;
     HeldUpFor(list.c_str());
-    while (toCome())
+    SdlLaterFilesWatch watch;
+    watch.changed();
+    while (toCome()) {
         SdlDisplayTick(100.0);
+        if (arrived && watch.changed() && toCome())
+            arrived();
+    }
     HeldUpFor(nullptr);
 }

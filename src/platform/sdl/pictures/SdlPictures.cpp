@@ -189,7 +189,18 @@ void SdlDrawHeld()
         if (Coming(picture))
             waitFor.push_back(sdlPictures.pictures[static_cast<size_t>(picture)].path);
     if (!waitFor.empty()) {
-        SdlWaitForLaterFiles(waitFor);
+        // Each picture is decoded once its file is here, while the others
+        // are still on their way (the title's, before the first frame).
+        const auto decodeWhatCame = [&needed] {
+            TakeArrivals();
+            std::vector<int> here;
+            for (int picture : needed)
+                if (!Coming(picture))
+                    here.push_back(picture);
+            SdlDecodeNow(here);
+        };
+        decodeWhatCame();
+        SdlWaitForLaterFiles(waitFor, decodeWhatCame);
         TakeArrivals();
         SdlRestartPacing();
     }
