@@ -9,7 +9,8 @@
 # in Chromium with the server failing on purpose (bodies that break off in
 # Firefox too), and the bytes of its first screen against their budget
 # (tests/web/loading.mjs); then the game's pace on a slow phone and beside
-# a bare page (tests/web/pace.mjs). First, the
+# a bare page (tests/web/pace.mjs), and its move off a way of drawing made
+# slow on purpose (tests/web/drawing.mjs). First, the
 # replay tool built for node as the page's game is built must play 60,000
 # frames exactly as the native one (tests/tools/replay_matches.sh). CI runs it
 # after the desktop suite.
@@ -57,10 +58,12 @@ browsers tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 browsers tests/web/touch.mjs --runs "$runs"
 browsers tests/web/offline.mjs --runs "$runs"
 browsers tests/web/loading.mjs
-# The pace a player sees on a slow phone and beside a bare page, on the
-# benchmark's heaviest frame.
+# The pace a player sees on a slow phone and beside a bare page, and the
+# way of drawing chosen by what frames cost, on the benchmark's heaviest
+# frame.
 cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
 browsers tests/web/pace.mjs
+browsers tests/web/drawing.mjs
 if $bench; then
   browsers tests/web/bench.mjs
 fi

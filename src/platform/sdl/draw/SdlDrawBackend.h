@@ -57,3 +57,20 @@ struct SdlDrawBackend {
 // The way of drawing the rule gives (SdlProbeDrawing), opened with the
 // window, or the next in the list that opens; false when none does.
 bool SdlOpenDrawing(const std::string& first, const std::string& gpuName);
+
+// Where the platform weighs the ways by what frames cost in play (the
+// browser; desktops keep the probe's choice): each flip's frame, its work
+// from the end of the last flip's wait to its own present and the time
+// since the frame before, goes to DrawingJudge.h, and the kit moves to the
+// other way when it says so (SdlRendererProbe.cpp). A pause starts the
+// judgement anew.
+bool SdlJudgesDrawingInPlay();
+void SdlDrawingFrameBegins(bool afterPause);
+void SdlDrawingFrameShown(bool inPlay);
+// Whether the kit may still move to the other way: a way keeps the
+// pictures' pixels until then.
+bool SdlDrawingMayMove();
+// Before a way opens on a window another way drew in (the browser: a
+// canvas that had a WebGL context can never give a 2D one, and the other
+// way round, so the page's canvas is replaced by a fresh one).
+void SdlFreshCanvas();

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/draw/DrawingJudge.h"
 #include "platform/sdl/draw/SdlDrawBackend.h"
+#include "platform/sdl/pictures/SdlPicturesState.h"
 
 namespace {
 
@@ -33,10 +38,6 @@ bool SdlCpuDrawsBetter(const std::string& glName, const SdlDrawingTimes* timed)
     return timed && timed->cpuMs <= timed->gpuMs;
 }
 
-namespace {
-
-}  // namespace
-
 // The ways of drawing, each a folder of draw/ with its table, by name and
 // best first: one that cannot open here falls back to those after it.
 extern const SdlDrawBackend sdlGpuBackend;
@@ -45,20 +46,180 @@ extern const SdlDrawBackend sdlCpuBackend;
 namespace {
 
 const SdlDrawBackend* const DrawBackends[] = {&sdlGpuBackend, &sdlCpuBackend};
+constexpr int Ways = sizeof DrawBackends / sizeof DrawBackends[0];
+static_assert(Ways == 2, "the judge weighs two ways against each other");
+
+// Where the kit stands on its way of drawing once play runs.
+DrawingJudge judge;
+std::string openedFor;  // the probe's GPU name, to open the GPU again
+using Clock = std::chrono::steady_clock;
+Clock::time_point frameBegan, lastShown;
+// Ways made slow on purpose, for the test of moving
+// (LANEWARDEN_SLOW_DRAWING=cpu:40 or cpu:40,gpu:200): each frame drawn on
+// one takes that many ms longer.
+double slowMs[Ways] = {};
+
+int WayIndex(const SdlDrawBackend* backend)
+{
+    for (int i = 0; i < Ways; i++)
+        if (DrawBackends[i] == backend)
+            return i;
+    return 0;
+}
+
+void ReadSlowWays()
+{
+    for (double& ms : slowMs)
+        ms = 0;
+    const char* given = SDL_getenv("LANEWARDEN_SLOW_DRAWING");
+    const std::string slow = given ? given : "";
+    for (size_t at = 0; at < slow.size();) {
+        size_t end = slow.find(',', at);
+        if (end == std::string::npos)
+            end = slow.size();
+        const std::string item = slow.substr(at, end - at);
+        const size_t colon = item.find(':');
+        for (int i = 0; i < Ways && colon != std::string::npos; i++)
+            if (item.compare(0, colon, DrawBackends[i]->name) == 0)
+                slowMs[i] = std::atof(item.c_str() + colon + 1);
+        at = end + 1;
+    }
+}
+
+// Moves the kit's drawing to `to`: every picture readied for it anew, and
+// the frame on screen carried over into its back buffer, so the next
+// pause's panel still lies over the same frame. False (and the old way
+// back, as it was) when `to` cannot open here.
+bool MoveDrawing(const SdlDrawBackend* to)
+{
+    const SdlDrawBackend* from = sdlKit.draw;
+    const int width = sdlKit.logicalWidth, height = sdlKit.logicalHeight;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame || !from->readBack(static_cast<Uint32*>(frame->pixels))) {
+        SDL_FreeSurface(frame);
+        return false;
+    }
+    for (SdlPicture& picture : sdlPictures.pictures) {
+        from->freePicture(picture);
+        picture.ready = false;
+    }
+    from->close();
+    SdlFreshCanvas();
+    const SdlDrawBackend* opened = to;
+    if (!to->open(openedFor) || !to->makeBackBuffer()) {
+        to->close();
+        SdlFreshCanvas();
+        opened = from;
+        if (!from->open(openedFor) || !from->makeBackBuffer()) {
+            SDL_FreeSurface(frame);
+            return false;
+        }
+    }
+    sdlKit.draw = opened;
+    SdlPicture shown;
+    shown.pixels = frame;
+    shown.width = width;
+    shown.height = height;
+    shown.opaque = true;
+    if (opened->makePictureReady(shown)) {
+        opened->drawImage(shown, 0, 0, false, 255);
+        opened->present();
+    }
+    opened->freePicture(shown);
+    SDL_FreeSurface(shown.pixels);
+    SdlMakePicturesReady();
+    return opened == to;
+}
+
+// Once the kit will never move again on the GPU, the pictures' pixels
+// are the textures' alone, as they are when the way is not judged.
+void KeptForGood()
+{
+    if (sdlKit.draw != &sdlGpuBackend)
+        return;
+    for (SdlPicture& picture : sdlPictures.pictures) {
+        if (picture.ready && picture.pixels) {
+            SDL_FreeSurface(picture.pixels);
+            picture.pixels = nullptr;
+        }
+    }
+}
 
 }  // namespace
 
 bool SdlOpenDrawing(const std::string& first, const std::string& gpuName)
 {
     bool reached = false;
+    openedFor = gpuName;
+    ReadSlowWays();
     for (const SdlDrawBackend* backend : DrawBackends) {
         reached = reached || first == backend->name;
         if (reached && backend->open(gpuName)) {
+            // A fallback has nothing left to weigh itself against.
+            if (first != backend->name)
+                judge.fixed = true;
             sdlKit.draw = backend;
+            judge.current = WayIndex(backend);
+            judge.interrupt();
             return true;
         }
     }
     return false;
+}
+
+bool SdlDrawingMayMove()
+{
+    return !judge.fixed;
+}
+
+void SdlDrawingFrameBegins(bool afterPause)
+{
+    frameBegan = Clock::now();
+    if (afterPause) {
+        judge.interrupt();
+        lastShown = {};
+    }
+}
+
+void SdlDrawingFrameShown(bool inPlay)
+{
+    if (const double slow = slowMs[WayIndex(sdlKit.draw)]; slow > 0) {
+        const auto until = Clock::now() + std::chrono::microseconds(static_cast<long long>(slow * 1000));
+        while (Clock::now() < until) {
+        }
+    }
+    const auto now = Clock::now();
+    const double workMs = std::chrono::duration<double, std::milli>(now - frameBegan).count();
+    const bool first = lastShown == Clock::time_point{};
+    const double intervalMs = std::chrono::duration<double, std::milli>(now - lastShown).count();
+    lastShown = now;
+    if (first)
+        return;
+    if (judge.fixed)
+        return;
+    if (!inPlay) {
+        judge.interrupt();
+        return;
+    }
+    const int to = judge.frame(workMs, intervalMs);
+    const int from = judge.current;
+    if (to < 0) {
+        if (judge.fixed) {
+            std::printf("lanewarden: drawing kept on %s: %.1f ms a frame, against %.1f ms on %s\n",
+                        DrawBackends[from]->name, judge.measured[from], judge.measured[1 - from],
+                        DrawBackends[1 - from]->name);
+            KeptForGood();
+        }
+        return;
+    }
+    const bool moved = MoveDrawing(DrawBackends[to]);
+    judge.moved(moved ? to : from);
+    std::printf("lanewarden: drawing %s %s: %.1f ms a frame on %s over a second of play (%s)\n",
+                moved ? "moved to" : "could not move to", DrawBackends[to]->name, judge.measured[from],
+                DrawBackends[from]->name, sdlKit.rendererName.c_str());
+    if (judge.fixed)
+        KeptForGood();
+    std::fflush(stdout);
 }
 
 const char* SdlProbeDrawing(std::string* glName)
@@ -69,9 +230,15 @@ const char* SdlProbeDrawing(std::string* glName)
     // renderer name chooses by hand.
     glName->clear();
     sdlKit.drawingTimes.clear();
+    judge = DrawingJudge{};
+    // Where the platform keeps one way for a whole run, or the player
+    // chose, the choice stays.
+    judge.fixed = !SdlJudgesDrawingInPlay();
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (forced && *forced)
+    if (forced && *forced) {
+        judge.fixed = true;
         return SDL_strcasecmp(forced, "software") == 0 ? sdlCpuBackend.name : sdlGpuBackend.name;
+    }
     *glName = SdlGpuRendererName();
     SdlDrawingTimes times{};
     // Timing is needless where the name already tells software.
@@ -81,5 +248,7 @@ const char* SdlProbeDrawing(std::string* glName)
     std::snprintf(figures, sizeof figures, "a frame took %.1f ms on the GPU, %.1f ms on the CPU", times.gpuMs,
                   times.cpuMs);
     sdlKit.drawingTimes = figures;
+    judge.guessed[WayIndex(&sdlGpuBackend)] = times.gpuMs;
+    judge.guessed[WayIndex(&sdlCpuBackend)] = times.cpuMs;
     return SdlCpuDrawsBetter(*glName, &times) ? sdlCpuBackend.name : sdlGpuBackend.name;
 }

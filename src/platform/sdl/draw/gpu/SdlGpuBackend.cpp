@@ -76,9 +76,12 @@ bool MakePictureReady(SdlPicture& picture)
     picture.drawn = texture;
     SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    // The texture holds the picture now.
-    SDL_FreeSurface(picture.pixels);
-    picture.pixels = nullptr;
+    // The texture holds the picture now, unless the kit may still move to
+    // a way that draws from the pixels.
+    if (!SdlDrawingMayMove()) {
+        SDL_FreeSurface(picture.pixels);
+        picture.pixels = nullptr;
+    }
     return true;
 }
 
