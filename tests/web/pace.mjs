@@ -7,14 +7,16 @@
 // at each animation frame. Each window counts the browser's animation
 // frames, the paints among them (animation frames in which a new game
 // frame had reached the canvas), the game frames each paint shows and the
-// game's work per frame.
+// game's work per frame. Chromium also plays it on a large screen (3840 x
+// 2160) beside the bare page.
 //
 //   node tests/web/pace.mjs [--build DIR] [--engines LIST] [--measure]
 //
 // Checks, at 4x: at least 55 paints a second, each showing one game frame;
 // at 6x: no paint showing three game frames or more, and no game frame
-// left unpainted; in Firefox and WebKit: at least 0.9 of the bare page's
-// paints a second in the same run, with the same two rules. Each window
+// left unpainted; in Firefox and WebKit, and at 3840 x 2160 in Chromium: at
+// least 0.9 of the bare page's paints a second in the same run, with the
+// same two rules. Each window
 // also prints its paints against 1000 ms / the median work per frame. A
 // window that misses is measured again (up to three times), since other
 // work on the machine can take the CPU from the page for a while;
@@ -151,6 +153,20 @@ try {
 process.exit(failed ? 1 : 0);
 
 async function chromium(engine) {
+  // A large screen: 3840 x 2160 at one device pixel a CSS pixel.
+  const page4k = await engine.newPage();
+  try {
+    const run = async () => {
+      const bareFigures = await measure(page4k, `${bare.url}/`, { width: 3840, height: 2160 });
+      console.log(`  bare page: ${bareFigures.text}`);
+      const game = await measure(page4k, `${bench.url}/?stats`, { width: 3840, height: 2160 });
+      game.bare = bareFigures;
+      return game;
+    };
+    await tryWindows("3840 x 2160, heaviest frame", run, besideTheBarePage);
+  } finally {
+    await page4k.close();
+  }
   for (const rate of [4, 6]) {
     const page = await engine.newPage();
     try {
@@ -183,6 +199,17 @@ async function chromium(engine) {
   }
 }
 
+// At least 0.9 of the bare page's paints, every game frame painted, and
+// none showing three or more.
+function besideTheBarePage(s) {
+  assert.ok(s.paintsPerSecond >= 0.9 * s.bare.paintsPerSecond,
+            `${s.paintsPerSecond.toFixed(1)} paints a second, fewer than 0.9 of the bare page's ` +
+            `${s.bare.paintsPerSecond.toFixed(1)}`);
+  assert.ok(s.most < 3, `a paint showed ${s.most} game frames`);
+  assert.ok(s.gameFramesPerSecond <= s.paintsPerSecond * 1.01,
+            `${s.gameFramesPerSecond.toFixed(1)} game frames a second, more than the paints`);
+}
+
 async function beside(engine) {
   const page = await engine.newPage();
   try {
@@ -193,14 +220,7 @@ async function beside(engine) {
       game.bare = bareFigures;
       return game;
     };
-    await tryWindows("heaviest frame", run, (s) => {
-      assert.ok(s.paintsPerSecond >= 0.9 * s.bare.paintsPerSecond,
-                `${s.paintsPerSecond.toFixed(1)} paints a second, fewer than 0.9 of the bare page's ` +
-                `${s.bare.paintsPerSecond.toFixed(1)}`);
-      assert.ok(s.most < 3, `a paint showed ${s.most} game frames`);
-      assert.ok(s.gameFramesPerSecond <= s.paintsPerSecond * 1.01,
-                `${s.gameFramesPerSecond.toFixed(1)} game frames a second, more than the paints`);
-    });
+    await tryWindows("heaviest frame", run, besideTheBarePage);
   } finally {
     await page.close();
   }
