@@ -31,6 +31,10 @@ struct SdlDrawBackend {
     bool (*makePictureReady)(SdlPicture& picture);
     // Gives back what makePictureReady made, before the pixels go.
     void (*freePicture)(SdlPicture& picture);
+    // Before the kit moves to another way: the picture's pixels again,
+    // where this way kept only its own data of them (the GPU's texture);
+    // false if they cannot be had.
+    bool (*takePixelsBack)(SdlPicture& picture);
 
     // Drawing into the back buffer. Opacity is 1..255.
     void (*clear)();
@@ -67,9 +71,6 @@ bool SdlOpenDrawing(const std::string& first, const std::string& gpuName);
 bool SdlJudgesDrawingInPlay();
 void SdlDrawingFrameBegins(bool afterPause);
 void SdlDrawingFrameShown(bool inPlay);
-// Whether the kit may still move to the other way: a way keeps the
-// pictures' pixels until then.
-bool SdlDrawingMayMove();
 // Before a way opens on a window another way drew in (the browser: a
 // canvas that had a WebGL context can never give a 2D one, and the other
 // way round, so the page's canvas is replaced by a fresh one).

@@ -100,6 +100,12 @@ bool MoveDrawing(const SdlDrawBackend* to)
         return false;
     }
     for (SdlPicture& picture : sdlPictures.pictures) {
+        if (!from->takePixelsBack(picture)) {
+            SDL_FreeSurface(frame);
+            return false;
+        }
+    }
+    for (SdlPicture& picture : sdlPictures.pictures) {
         from->freePicture(picture);
         picture.ready = false;
     }
@@ -131,20 +137,6 @@ bool MoveDrawing(const SdlDrawBackend* to)
     return opened == to;
 }
 
-// Once the kit will never move again on the GPU, the pictures' pixels
-// are the textures' alone, as they are when the way is not judged.
-void KeptForGood()
-{
-    if (sdlKit.draw != &sdlGpuBackend)
-        return;
-    for (SdlPicture& picture : sdlPictures.pictures) {
-        if (picture.ready && picture.pixels) {
-            SDL_FreeSurface(picture.pixels);
-            picture.pixels = nullptr;
-        }
-    }
-}
-
 }  // namespace
 
 bool SdlOpenDrawing(const std::string& first, const std::string& gpuName)
@@ -165,11 +157,6 @@ bool SdlOpenDrawing(const std::string& first, const std::string& gpuName)
         }
     }
     return false;
-}
-
-bool SdlDrawingMayMove()
-{
-    return !judge.fixed;
 }
 
 void SdlDrawingFrameBegins(bool afterPause)
@@ -208,17 +195,15 @@ void SdlDrawingFrameShown(bool inPlay)
             std::printf("lanewarden: drawing kept on %s: %.1f ms a frame, against %.1f ms on %s\n",
                         DrawBackends[from]->name, judge.measured[from], judge.measured[1 - from],
                         DrawBackends[1 - from]->name);
-            KeptForGood();
+            std::fflush(stdout);
         }
         return;
     }
     const bool moved = MoveDrawing(DrawBackends[to]);
     judge.moved(moved ? to : from);
-    std::printf("lanewarden: drawing %s %s: %.1f ms a frame on %s over a second of play (%s)\n",
+    std::printf("lanewarden: drawing %s %s: %.1f ms a frame on %s over a second of play (now %s)\n",
                 moved ? "moved to" : "could not move to", DrawBackends[to]->name, judge.measured[from],
                 DrawBackends[from]->name, sdlKit.rendererName.c_str());
-    if (judge.fixed)
-        KeptForGood();
     std::fflush(stdout);
 }
 
