@@ -10,6 +10,8 @@ int main(int, char**)
     scene = SceneInit;
     StartUpGlobals();
     const GameRecords play = PlayIntoHeaviestField();
+    // In play, as the game's own loop tells the kit.
+    SetPauseAllowed(true);
     do {
         RestoreGameRecords(play);
         scene = ScenePlay;

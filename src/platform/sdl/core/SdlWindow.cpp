@@ -237,6 +237,7 @@ int FlipScreen()
     // its keys right at the start of each 1/60 s.
     SdlDrawHeld();
     sdlKit.draw->present();
+    SdlDrawingFrameShown(SdlPlayerPause().allowed);
     if (reportFirstFrame) {
         // Monotonic nanoseconds, comparable with the benchmark's own clock.
         const auto shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -254,7 +255,9 @@ int FlipScreen()
     SdlDecodeFrame();
     SdlWaitForNextFrame();
     SdlPumpEvents();
+    const bool pausing = SdlPaused();
     SdlWaitWhilePaused();
+    SdlDrawingFrameBegins(pausing);
     return 0;
 }
 

@@ -31,6 +31,10 @@ struct SdlDrawBackend {
     bool (*makePictureReady)(SdlPicture& picture);
     // Gives back what makePictureReady made, before the pixels go.
     void (*freePicture)(SdlPicture& picture);
+    // Before the kit moves to another way: the picture's pixels again,
+    // where this way kept only its own data of them (the GPU's texture);
+    // false if they cannot be had.
+    bool (*takePixelsBack)(SdlPicture& picture);
 
     // Drawing into the back buffer. Opacity is 1..255.
     void (*clear)();
@@ -82,3 +86,17 @@ bool SdlNoGpuDevice();
 // A frame's time on each way of drawing, where they can be timed: false
 // where they are not (the renderer's name decides).
 bool SdlTimeDrawingWays(double* gpuMs, double* cpuMs);
+
+// Where the platform weighs the ways by what frames cost in play (the
+// browser; desktops keep the probe's choice): each flip's frame, its work
+// from the end of the last flip's wait to its own present and the time
+// since the frame before, goes to DrawingJudge.h, and the kit moves to the
+// other way when it says so (SdlRendererProbe.cpp). A pause starts the
+// judgement anew.
+bool SdlJudgesDrawingInPlay();
+void SdlDrawingFrameBegins(bool afterPause);
+void SdlDrawingFrameShown(bool inPlay);
+// Before a way opens on a window another way drew in (the browser: a
+// canvas that had a WebGL context can never give a 2D one, and the other
+// way round, so the page's canvas is replaced by a fresh one).
+void SdlFreshCanvas();

@@ -35,3 +35,11 @@ bool SdlTimeDrawingWays(double*, double*)
 {
     return false;
 }
+
+// Desktops keep the probe's choice for the whole run.
+bool SdlJudgesDrawingInPlay()
+{
+    return false;
+}
+
+void SdlFreshCanvas() {}

@@ -124,9 +124,33 @@ EM_JS(int, TimeDrawingWays, (int width, int height, double* gpuMs, double* cpuMs
     return 1;
 });
 
+// The page's canvas replaced by a fresh one of the same id, place and
+// look, with no context yet; what the page holds of it follows
+// Module.canvas.
+EM_JS(void, ReplaceCanvas, (), {
+    var old = Module["canvas"];
+    var fresh = old.cloneNode(false);
+    old.parentNode.replaceChild(fresh, old);
+    Module["canvas"] = fresh;
+    if (document.activeElement === document.body)
+        fresh.focus();
+});
+
 // clang-format on
 
 }  // namespace
+
+// The browser weighs the ways in play: its probe's timings are on canvases
+// of its own, and a browser may draw WebGL in software behind a GPU's name.
+bool SdlJudgesDrawingInPlay()
+{
+    return true;
+}
+
+void SdlFreshCanvas()
+{
+    ReplaceCanvas();
+}
 
 std::string SdlGpuRendererName()
 {

@@ -2,8 +2,8 @@
 // gets its turn while the game waits (the loop is unwound and resumed
 // around each wait by ASYNCIFY). After each frame the game waits for the
 // browser's next animation frame, so every engine paints every frame it
-// draws; the tick rules (TickPacer) keep the game at its own rate whatever
-// the display's.
+// draws; the tick rules (TickPacer) keep the game at its own rate on a
+// faster display, and at one game frame a paint where paints come slower.
 #include "platform/sdl/pacing/SdlWait_web.h"
 
 #include <SDL.h>
@@ -63,7 +63,6 @@ using Clock = FramePacer::Clock;
 
 Clock::time_point resumed = Clock::now();
 bool firstFrame = true;
-int framesDueNow = 0;  // game frames still to run at this display tick
 
 // A display tick's time (the page's clock, in ms) as a time point; the tick
 // rules compare ticks only with one another.
@@ -84,32 +83,23 @@ double SdlDisplayTick(double timeoutMs)
 // The frame just drawn is on the canvas: the browser paints it when this
 // display tick's turn ends. The game waits for the next tick that the tick
 // rules give a game frame; ticks that give none paint the same frame again.
-// Where a tick gives more than one (a display slower than the game, or a
-// stall to make up), the frames after the first run at once, and only the
-// last is painted.
+// No tick runs more than one, so every game frame is painted.
 void SdlWaitForNextFrame()
 {
     const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - resumed).count();
     ReportFrame(workMs, firstFrame ? sdlDraw.rendererName.c_str() : nullptr, sdlDraw.drawingTimes.c_str());
     firstFrame = false;
-    if (framesDueNow > 0 && sdlPacing.on) {
-        framesDueNow--;
-    } else {
-        for (;;) {
-            const double tick = WaitForDisplayTick(0.0);
-            if (tick < 0.0) {
-                // Hidden or shown: the flip pauses once it sees which.
-                SdlPumpEvents();
-                if (SdlPaused())
-                    break;
-                continue;
-            }
-            const int frames = sdlPacing.on ? sdlPacing.ticks.framesAt(TickTime(tick)) : 1;
-            if (frames > 0) {
-                framesDueNow = frames - 1;
+    for (;;) {
+        const double tick = WaitForDisplayTick(0.0);
+        if (tick < 0.0) {
+            // Hidden or shown: the flip pauses once it sees which.
+            SdlPumpEvents();
+            if (SdlPaused())
                 break;
-            }
+            continue;
         }
+        if (!sdlPacing.on || sdlPacing.ticks.framesAt(TickTime(tick)) > 0)
+            break;
     }
     resumed = Clock::now();
 }

@@ -12,7 +12,7 @@ int TickPacer::framesAt(TimePoint now)
 {
     if (ticked) {
         const auto interval = now - lastTick;
-        if (interval > Clock::duration::zero() && interval <= frameTime(1 + CatchUpFrames)) {
+        if (interval > Clock::duration::zero() && interval <= frameTime(LongestInterval)) {
             intervals[nextInterval] = interval;
             nextInterval = (nextInterval + 1) % Intervals;
             intervalCount = std::min(intervalCount + 1, Intervals);
@@ -30,13 +30,14 @@ int TickPacer::framesAt(TimePoint now)
         // k * 10^9 < (elapsed + 1) * frameRate.
         const long long due = elapsed < 0 ? 0 : ((elapsed + 1) * frameRate - 1) / 1'000'000'000LL + 1;
         const long long run = std::max(due - frames, 0LL);
-        if (run <= 1 + CatchUpFrames) {
+        if (run <= 1) {
             frames += run;
             return static_cast<int>(run);
         }
     }
-    // A new schedule from this tick, whose game frame runs at once. Locked
-    // to the display, every tick does this.
+    // A new schedule from this tick, whose game frame runs at once: the
+    // frames due before it are never run, so the game slows down instead of
+    // showing a jump. Locked to the display, every tick does this.
     scheduled = true;
     epoch = now;
     frames = 1;

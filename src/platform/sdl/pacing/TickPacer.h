@@ -1,9 +1,13 @@
 // The rules that turn the display's ticks (the browser's animation frames,
 // one before each paint) into game frames, apart from any clock: the kit
 // passes in each tick's time, so the rules can be tested exactly with a
-// made-up one. The game keeps its own rate whatever the display's: on a
-// faster display some ticks run no game frame and paint the last one again;
-// on a slower one some run two, and only the last of them is painted.
+// made-up one. A tick runs at most one game frame, so every game frame is
+// painted: on a display faster than the game some ticks run none and paint
+// the last one again, and the game keeps its own rate; where ticks come
+// slower than the game's rate (a slower display, or a device too slow to
+// paint 60 a second), each runs one and the game slows down with the
+// paints, smooth, instead of running frames that are never painted. Running
+// those would only add to the work that made the ticks late.
 #pragma once
 
 #include <array>
@@ -14,11 +18,9 @@ struct TickPacer {
     using Clock = FramePacer::Clock;
     using TimePoint = FramePacer::TimePoint;
 
-    // Frames a tick may fall behind the game's schedule and still catch
-    // up; further behind (a hidden tab that got no ticks, a long stall),
-    // the schedule starts afresh instead of racing through the missed
-    // frames. The same as the desktop's.
-    static constexpr int CatchUpFrames = FramePacer::CatchUpFrames;
+    // Gaps between ticks longer than this many frames (a hidden tab, a
+    // stall) are no measure of the display's interval.
+    static constexpr int LongestInterval = 5;
     // The display's interval is the median of this many recent ones.
     static constexpr int Intervals = 15;
     // A display within this many frames a second of the game's rate runs
@@ -40,15 +42,16 @@ struct TickPacer {
     // `frames` frames at the frame rate, rounded down to the nanosecond.
     Clock::duration frameTime(long long frames) const;
 
-    // At a tick at `now`: how many game frames to run before the browser
-    // paints (0: the paint shows the last frame again). Frames are due on a
-    // grid of whole frames from the epoch; a tick runs those due by half a
-    // display interval after it, so jitter of less than that never moves a
-    // frame to another tick.
+    // At a tick at `now`: whether to run a game frame before the browser
+    // paints (1), or to paint the last frame again (0). Frames are due on a
+    // grid of whole frames from the epoch; a tick runs the one due by half
+    // a display interval after it, so jitter of less than that never moves
+    // a frame to another tick. A tick that finds more than one due (the
+    // ticks came late) runs one and starts the grid afresh from it.
     int framesAt(TimePoint now);
 
     // The display's interval between ticks: the median of the recent ones
-    // (gaps longer than the catch-up are no measure of it); zero before any.
+    // (gaps longer than LongestInterval left out); zero before any.
     Clock::duration displayInterval() const;
 
     // Whether the display runs at the game's rate.

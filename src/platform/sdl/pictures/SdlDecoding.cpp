@@ -176,7 +176,11 @@ struct Decoder {
                 picture.opaque = j.decoded.opaque;
                 picture.width = j.decoded.pixels->w;
                 picture.height = j.decoded.pixels->h;
-                picture.drawn = j.decoded.drawn;
+                // Work of a way the kit has since left is given back.
+                if (j.draw == sdlKit.draw)
+                    picture.drawn = j.decoded.drawn;
+                else if (j.decoded.drawn)
+                    j.draw->freePicture(j.decoded);
                 j.decoded.drawn = nullptr;
             } else {
                 std::fprintf(stderr, "lanewarden: %s\n",

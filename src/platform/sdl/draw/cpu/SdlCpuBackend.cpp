@@ -135,6 +135,12 @@ bool MakePictureReady(SdlPicture& picture)
     return cpu.solid != nullptr;
 }
 
+// The CPU draws from the pixels themselves: they are always there.
+bool TakePixelsBack(SdlPicture&)
+{
+    return true;
+}
+
 void FreePicture(SdlPicture& picture)
 {
     if (!picture.drawn)
@@ -322,6 +328,7 @@ const SdlDrawBackend sdlCpuBackend = {
     .pictureDecoded = PictureDecoded,
     .makePictureReady = MakePictureReady,
     .freePicture = FreePicture,
+    .takePixelsBack = TakePixelsBack,
     .clear = SdlCpuClear,
     .drawImage = SdlCpuDrawImage,
     .drawTurned = SdlCpuDrawTurned,

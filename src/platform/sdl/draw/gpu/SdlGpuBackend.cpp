@@ -82,6 +82,39 @@ bool MakePictureReady(SdlPicture& picture)
     return true;
 }
 
+// The texture's pixels copied into a target of its size, unblended and
+// unfiltered, and read back.
+bool TakePixelsBack(SdlPicture& picture)
+{
+    if (picture.pixels || !picture.drawn)
+        return true;
+    SDL_Texture* texture = TextureOf(picture);
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    SDL_Texture* target = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            width, height);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool read = target && pixels && SDL_SetRenderTarget(gpu.renderer, target) == 0;
+    if (read) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        read = SDL_RenderCopy(gpu.renderer, texture, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(gpu.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                    pixels->pitch) == 0;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetRenderTarget(gpu.renderer, gpu.back);
+    }
+    if (target)
+        SDL_DestroyTexture(target);
+    if (!read) {
+        SDL_FreeSurface(pixels);
+        return false;
+    }
+    picture.pixels = pixels;
+    return true;
+}
+
 void FreePicture(SdlPicture& picture)
 {
     if (picture.drawn)
@@ -194,6 +227,7 @@ const SdlDrawBackend sdlGpuBackend = {
     .pictureDecoded = nullptr,
     .makePictureReady = MakePictureReady,
     .freePicture = FreePicture,
+    .takePixelsBack = TakePixelsBack,
     .clear = Clear,
     .drawImage = DrawImage,
     .drawTurned = DrawTurned,
