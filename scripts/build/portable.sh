@@ -18,6 +18,9 @@ out=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
 root=$PWD
 
+# No path of this clone or of the dependency folder in what is built.
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 scripts/install-deps.sh
 sdl=$(scripts/deps/portable-sdl2.sh)
 version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
