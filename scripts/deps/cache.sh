@@ -15,16 +15,17 @@
 
 # reproducible_flags: the -ffile-prefix-map flags for the dependency
 # folder and the clone, each as given and as its real path. A path with a
-# space is quoted: the build runs its compile lines through the shell. A
-# path with a character the shell or make would read ($ ` " \ ' =) cannot
-# be given so and is left out.
+# space or a ' is quoted: the build runs its compile lines through the
+# shell. A path with a character make or the shell would read in quotes
+# ($ ` " \), or an = (the flag's own separator), cannot be given so and is
+# left out.
 reproducible_flags() {
   local deps clone path flags=""
   deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}
   clone=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   map() {
-    [[ $1 != *[\$\`\"\\\'=]* && $flags != *"-ffile-prefix-map=$1="* ]] || return 0
-    if [[ $1 == *" "* ]]; then
+    [[ $1 != *[\$\`\"\\=]* && $flags != *"-ffile-prefix-map=$1="* ]] || return 0
+    if [[ $1 == *[\ \']* ]]; then
       flags+=" \"-ffile-prefix-map=$1=$2\""
     else
       flags+=" -ffile-prefix-map=$1=$2"
