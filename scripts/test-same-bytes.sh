@@ -79,6 +79,7 @@ while read -r sum name; do
   cmp -s "$first/$name" "$second/$name" && continue
   known=""
   for entry in "${OUTSIDE[@]}"; do
+    # shellcheck disable=SC2053 # the pattern is a glob
     [[ $name == ${entry%% *} ]] && known=${entry#* }
   done
   mkdir -p "$work/a/$name" "$work/b/$name"

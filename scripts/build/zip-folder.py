@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs a folder into a zip whose bytes depend on the files' names and
 contents alone: names in sorted order, every folder listed, one time stamp
-(UTC), plain modes (folders 755, files 644), no owner, no extra fields.
+(UTC), plain modes (folders and programs 755, other files 644), no owner,
+no extra fields.
 
     python3 scripts/build/zip-folder.py PARENT NAME OUT EPOCH
 
@@ -35,7 +36,8 @@ def main():
                 info.external_attr = (0o40755 << 16) | 0x10
                 archive.writestr(info, b"")
                 continue
-            info.external_attr = 0o100644 << 16
+            program = os.stat(path).st_mode & 0o100
+            info.external_attr = (0o100755 if program else 0o100644) << 16
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(path, "rb") as f:
                 archive.writestr(info, f.read(), compresslevel=9)

@@ -34,7 +34,7 @@ while read -r soname; do
   [[ -n $package ]] || { echo "FAILED: no Debian package here holds $soname"; exit 1; }
   packages+=("$package")
 done <<< "$libraries"
-echo "the readme's libraries: $(echo $libraries) (${packages[*]})"
+echo "the readme's libraries: $(tr '\n' ' ' <<< "$libraries")(${packages[*]})"
 
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2> /dev/null | head -1)
