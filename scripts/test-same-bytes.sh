@@ -37,7 +37,9 @@ deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lanewarden-same-bytes.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-clone="$work/another builder's clone"
+# (A space, not a quote: windres, which makes the Windows game's resources,
+# cannot preprocess from a folder whose name has a ' in it.)
+clone="$work/another builder clone"
 git clone -q --no-hardlinks "$repo" "$clone"
 git -C "$clone" checkout -q --detach "$commit"
 mkdir -p "$work/another home"
