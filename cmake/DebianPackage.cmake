@@ -38,9 +38,19 @@ add_custom_command(OUTPUT ${deb_files}
     -DMIXER_DEBIAN_VERSION=${LANEWARDEN_MIXER_DEBIAN_VERSION}
     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianFiles.cmake
   DEPENDS CHANGELOG.md LICENSE packaging/linux/lanewarden.6.in packaging/linux/copyright.in
-    cmake/DebianFiles.cmake
+    cmake/DebianFiles.cmake cmake/Changelog.cmake
   VERBATIM)
-add_custom_target(lanewarden-documents ALL DEPENDS ${deb_files})
+# The AppStream metainfo software centres list the game by, its releases
+# from CHANGELOG.md.
+set(metainfo ${deb_files_dir}/org.lanewarden.lanewarden.metainfo.xml)
+add_custom_command(OUTPUT ${metainfo}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+    -DOUT=${metainfo} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/LinuxMetainfo.cmake
+  DEPENDS CHANGELOG.md packaging/linux/org.lanewarden.lanewarden.metainfo.xml.in
+    cmake/LinuxMetainfo.cmake cmake/Changelog.cmake
+  VERBATIM)
+add_custom_target(lanewarden-documents ALL DEPENDS ${deb_files} ${metainfo})
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${deb_files_dir}/lanewarden.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${deb_files_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${deb_files_dir}/changelog.Debian.gz ${deb_files_dir}/copyright

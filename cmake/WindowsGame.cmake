@@ -78,6 +78,7 @@ add_custom_target(windows-packages
     -DBUILD=${CMAKE_CURRENT_BINARY_DIR}
     -DMAKENSIS=${LANEWARDEN_MAKENSIS}
     -DNSI=${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsi
+    -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
     -DICON=${LANEWARDEN_ICO}
     -DABOUT=${CMAKE_CURRENT_BINARY_DIR}/about.nsh
     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsPackages.cmake

@@ -1,4 +1,4 @@
-# cmake -DBUILD=... -DMAKENSIS=... -DNSI=... -DICON=... -DABOUT=... -P WindowsPackages.cmake
+# cmake -DBUILD=... -DSOURCE_DIR=... -DMAKENSIS=... -DNSI=... -DICON=... -DABOUT=... -P WindowsPackages.cmake
 # Installs the Windows build into a fresh folder and packs it as
 # dist/lanewarden-windows.zip and dist/lanewarden-setup.exe.
 set(stage ${BUILD}/stage)
@@ -9,10 +9,20 @@ file(MAKE_DIRECTORY ${dist})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${stage}/LANEWARDEN --strip
   COMMAND_ERROR_IS_FATAL ANY)
 
-# One date on every file, so the same build gives the same zip.
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${dist}/lanewarden-windows.zip --format=zip
-    --mtime=2026-01-01 LANEWARDEN
-  WORKING_DIRECTORY ${stage}
+# One date on every file (the release's, SOURCE_DATE_EPOCH, else a fixed
+# one), in the zip and in the installer, which keeps each file's time; the
+# zip in sorted order with plain modes and no owner
+# (scripts/build/zip-folder.py): the same commit gives the same zip and
+# installer, whoever builds it and wherever.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(epoch 1767225600)
+endif()
+file(GLOB_RECURSE staged_files LIST_DIRECTORIES true ${stage}/LANEWARDEN/*)
+execute_process(COMMAND touch -h -d @${epoch} ${stage}/LANEWARDEN ${staged_files} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND python3 ${SOURCE_DIR}/scripts/build/zip-folder.py ${stage} LANEWARDEN
+    ${dist}/lanewarden-windows.zip ${epoch}
   COMMAND_ERROR_IS_FATAL ANY)
 
 # What the installer writes, listed from the folder installed above: it

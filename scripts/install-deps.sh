@@ -26,17 +26,19 @@ for option in "$@"; do
       # and close for the tests that play under one; xrandr to change the
       # screen's size under the game; the style and static checks
       # (scripts/check.sh); a PulseAudio server of the sound and end-to-end
-      # tests' own, with pactl and parec.
+      # tests' own, with pactl and parec; desktop-file-validate and GLib's
+      # gio launch for the desktop entries the readmes' lines write.
       packages+=(xvfb xauth xdotool libx11-dev openbox clang-format clang-tidy python3
-        x11-xkb-utils x11-xserver-utils pulseaudio pulseaudio-utils) ;;
+        x11-xkb-utils x11-xserver-utils pulseaudio pulseaudio-utils desktop-file-utils libglib2.0-bin) ;;
     --web)
       # The browser build: Emscripten, apt-get source for SDL's sources, and
       # zopflipng, which packs the pictures the page fetches smaller.
       packages+=(emscripten python3 dpkg-dev zopfli) ;;
     --deb)
       # The Debian package (scripts/build/deb.sh): dpkg-shlibdeps and
-      # dpkg-buildflags, and lintian for its check (tests/packages/linux/check_deb.sh).
-      packages+=(dpkg-dev lintian) ;;
+      # dpkg-buildflags, and for its check (tests/packages/linux/check_deb.sh)
+      # lintian, appstreamcli (the metainfo) and desktop-file-validate.
+      packages+=(dpkg-dev lintian appstream desktop-file-utils) ;;
     --web-tests)
       # The browser test in three engines: Chromium (DevTools protocol),
       # Firefox ESR (WebDriver BiDi), WebKitGTK's MiniBrowser through

@@ -39,6 +39,10 @@ fi
 # Every file's time in the packages: the commit's.
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH
+# And what else a builder's machine could put in: its time zone, its
+# language, its umask (the modes of the files the builds write).
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
 
 out=$repo/release/lanewarden-$version
 tree=$repo/release/tree

@@ -6,9 +6,13 @@
 #     dpkg -i, plays (tests/packages/linux/play_linux.sh: from a folder holding
 #     another program's img/ and sound/), and dpkg -r leaves none of its
 #     files behind;
+#   - the .deb's and the portable folder's AppStream metainfo and desktop
+#     entry validate (tests/packages/linux/check_metainfo.sh);
 #   - the portable folder, unpacked into a player's folder, takes every
 #     library from itself or from the base system (ldd; the base:
-#     packaging/linux/base-libraries.txt), and plays;
+#     packaging/linux/base-libraries.txt), plays, and starts on a minimal
+#     Debian with only the libraries its readme names
+#     (tests/packages/linux/minimal_debian.sh);
 #   - the Windows zip and installer under Wine (tests/packages/windows/package_smoke.sh);
 #   - the browser zip, unpacked, served and played in Chromium
 #     (tests/web/e2e.mjs);
@@ -51,7 +55,7 @@ sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 
 scripts/install-deps.sh --tests
-scripts/install-packages.sh lintian imagemagick unzip x11-utils
+scripts/install-packages.sh lintian imagemagick unzip x11-utils appstream desktop-file-utils
 work=$(mktemp -d /tmp/lanewarden-release-test.XXXXXX)
 installed=false
 xvfb_pid=""
@@ -115,7 +119,7 @@ if wanted linux; then
   tar -xzf "$portable" -C "$place"
   folder="$place/lanewarden-$version-linux-x86_64"
   for f in lanewarden lib/libSDL2-2.0.so.0 img/Title.png img/lanewarden-pictures.txt sound/TitleTheme.ogg \
-           sound/lanewarden-sounds.txt lanewarden.desktop \
+           sound/lanewarden-sounds.txt org.lanewarden.lanewarden.desktop org.lanewarden.lanewarden.metainfo.xml \
            lanewarden.png README.txt LICENSE THIRD-PARTY.md; do
     [[ -e $folder/$f ]] || { echo "FAILED: no $f in the portable folder"; exit 1; }
   done
@@ -130,7 +134,13 @@ if wanted linux; then
     {print $1}' | sort -u | grep -vxF -f <(echo "$base" | sort -u) || true)
   [[ -z $strays ]] || { echo "FAILED: the portable game takes libraries neither in its folder nor in the base system:"; echo "$strays"; exit 1; }
   echo "every library found in the folder or the base system"
+  for binary in "$folder/lanewarden" "$folder"/lib/*; do
+    ! readelf -SW "$binary" | grep -qE '\] \.comment ' || { echo "FAILED: $binary keeps its .comment section"; exit 1; }
+  done
+  bash tests/packages/linux/check_metainfo.sh "$folder/org.lanewarden.lanewarden.metainfo.xml" \
+    "$folder/org.lanewarden.lanewarden.desktop"
   scripts/test/in-test-home.sh bash tests/packages/linux/play_linux.sh "$folder/lanewarden" img
+  bash tests/packages/linux/minimal_debian.sh "$folder"
 fi
 
 if wanted windows; then

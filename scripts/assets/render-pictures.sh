@@ -112,6 +112,16 @@ echo "Done: $(ls "$out"/*.png | wc -l) pictures in img/"
 out=$root/packaging
 render icon/Icon.svg lanewarden 256 256
 
+# And at the sizes software centres and menus ask for, under the name the
+# desktop entry and the metainfo give it (packaging/linux/).
+out=$root/packaging/linux/icons
+mkdir -p "$out"
+awk -f "$assets/tools/svgpp.awk" -v palette="$assets/shared/palette.txt" "$assets/icon/Icon.svg" > "$tmp/Icon.svg"
+for size in 48 64 128 512; do
+  rsvg-convert --format=png --width="$size" --height="$size" --output="$out/${size}x$size.png" "$tmp/Icon.svg"
+  echo "  icons/${size}x$size.png"
+done
+
 # The same icon for the browser build: small for the page's tab (it loads
 # beside the game), at the web app manifest's sizes, and full bleed for
 # launchers that cut their own shape (maskable).

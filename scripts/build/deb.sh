@@ -21,6 +21,9 @@ scripts/install-deps.sh --deb >&2
 # default). CMake reads CFLAGS, CXXFLAGS and LDFLAGS, not CPPFLAGS.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
+# And no path of this clone or of the dependency folder in the game.
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 
 # Afresh: a build folder keeps the flags it was first configured with.
 rm -rf "$build"

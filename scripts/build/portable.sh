@@ -18,6 +18,9 @@ out=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
 root=$PWD
 
+# No path of this clone or of the dependency folder in what is built.
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 scripts/install-deps.sh
 sdl=$(scripts/deps/portable-sdl2.sh)
 version=$(sed -n 's/^project(lanewarden VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -37,7 +40,7 @@ stage=$build/stage
 folder=$stage/$name
 rm -rf "$stage"
 mkdir -p "$folder/lib"
-install -m 755 -s "$build/lanewarden" "$folder/lanewarden"
+install -m 755 "$build/lanewarden" "$folder/lanewarden"
 # Each library the game or a library beside it links, other than the
 # system's base, by the name the loader asks for.
 ldd "$build/lanewarden" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' |
@@ -50,17 +53,23 @@ ldd "$build/lanewarden" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' |
 for library in libSDL2-2.0.so.0 libspng.so.0 libz.so.1; do
   [[ -f $folder/lib/$library ]] || { echo "$0: $library was not found for lib/" >&2; exit 1; }
 done
-strip --strip-unneeded "$folder"/lib/*
+# Stripped as Debian strips: no symbols but those linking needs, nor the
+# compilers' names (.comment).
+strip --strip-all --remove-section=.comment --remove-section=.note "$folder/lanewarden"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$folder"/lib/*
 cp -r img sound "$folder/"
 # The pictures, the sounds and the mark each folder is known by
 # (src/platform/sdl/core/SdlDataFolder.h).
 find "$folder/img" "$folder/sound" -type f ! -name '*.png' ! -name '*.wav' ! -name '*.ogg' \
   ! -name 'lanewarden-*.txt' -delete
 install -m 644 packaging/lanewarden.png "$folder/lanewarden.png"
-# The desktop entry names the folder it is installed from: the readme's
-# line fills it in.
-sed -e 's|@LANEWARDEN_EXEC@|LANEWARDEN_FOLDER/lanewarden|' -e 's|@LANEWARDEN_DATA@|LANEWARDEN_FOLDER|' \
-  -e 's|^Icon=.*|Icon=LANEWARDEN_FOLDER/lanewarden.png|' packaging/lanewarden.desktop.in > "$folder/lanewarden.desktop"
+# The desktop entry and the metainfo, by the game's AppStream id. The
+# entry names the game by its name alone: the readme's lines install it
+# with this folder's place in Exec, Path and Icon, escaped as a desktop
+# entry needs.
+id=org.lanewarden.lanewarden
+sed -e 's|^Exec=.*|Exec=lanewarden|' -e '/^Path=/d' "packaging/$id.desktop.in" > "$folder/$id.desktop"
+cmake -DSOURCE_DIR="$root" -DVERSION="$version" -DOUT="$folder/$id.metainfo.xml" -P cmake/LinuxMetainfo.cmake
 cmake -DVERSION="$version" -DPLATFORM=linux -DOUT="$folder/README.txt" -P cmake/PlayersReadme.cmake
 install -m 644 LICENSE THIRD-PARTY.md "$folder/"
 

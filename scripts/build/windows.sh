@@ -26,7 +26,7 @@ jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
 # --- what the build needs from Debian ---
 scripts/install-packages.sh cmake make pkg-config dpkg-dev \
-  g++-mingw-w64-x86-64-posix nsis zip imagemagick \
+  g++-mingw-w64-x86-64-posix nsis zip imagemagick python3 \
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libspng-dev googletest
 
 # --- libraries for Windows, each built once per version and recipe ---

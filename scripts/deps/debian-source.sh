@@ -31,6 +31,11 @@ fi
 
 "$(dirname "$0")/../install-packages.sh" dpkg-dev
 
+# One at a time on this machine: another build's temporary deb-src entry
+# must not be taken for a lasting one and vanish under this download.
+exec 8> "${TMPDIR:-/tmp}/lanewarden-deb-src.lock"
+flock 8
+
 has_deb_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }

@@ -17,6 +17,8 @@
 set -euo pipefail
 [[ $# -eq 0 || $* == --find ]] || { echo "usage: $0 [--find]" >&2; exit 2; }
 cd "$(dirname "$0")/../.."
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 compiler=${CC:-cc}
 
@@ -39,7 +41,7 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev 2>/dev/null) || {
   echo "$0: libsdl2-dev is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 }
-key=$(cat "$0" <(printf '%s\n' "${options[@]}") <("$compiler" --version) | sha256sum | cut -c1-12)
+key=$(recipe_key "$0" <(printf '%s\n' "${options[@]}") <("$compiler" --version))
 prefix=$deps/SDL2-portable-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"

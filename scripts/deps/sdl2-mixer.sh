@@ -18,6 +18,8 @@ set -euo pipefail
 [[ $# -eq 0 || $* == --find ]] || { echo "usage: $0 [--find]" >&2; exit 2; }
 cd "$(dirname "$0")/../.."
 repo=$PWD
+# shellcheck source=scripts/deps/cache.sh
+. scripts/deps/cache.sh
 deps=${LANEWARDEN_DEPS_DIR:-$HOME/.cache/lanewarden-deps}/native
 recipe=$repo/cmake/web/deps/SDL2_mixer
 compiler=${CC:-cc}
@@ -26,7 +28,7 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev 2>/dev/null) ||
   echo "$0: libsdl2-mixer-dev is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 }
-key=$(cat "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/deps/sdl2-mixer.sh" <("$compiler" --version) | sha256sum | cut -c1-12)
+key=$(recipe_key "$recipe"/* "$repo"/cmake/web/deps/*.cmake "$repo/scripts/deps/sdl2-mixer.sh" <("$compiler" --version))
 prefix=$deps/SDL2_mixer-${version//[:+~]/_}-$key
 if [[ -f $prefix/.built ]]; then
   echo "$prefix"

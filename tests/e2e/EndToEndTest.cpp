@@ -275,17 +275,18 @@ TEST_F(EndToEndTest, TheInstalledGameStartsFromItsMenuEntryAndFromAnotherFolder)
 {
     std::filesystem::path prefix;
     ASSERT_NO_FATAL_FAILURE(installGame(&prefix));
-    for (const char* file :
-         {"bin/lanewarden", "share/lanewarden/img/Title.png", "share/applications/lanewarden.desktop",
-          "share/icons/hicolor/256x256/apps/lanewarden.png", "share/man/man6/lanewarden.6.gz",
-          "share/doc/lanewarden/LICENSE", "share/doc/lanewarden/THIRD-PARTY.md",
-          "share/doc/lanewarden/README"})
+    for (const char* file : {"bin/lanewarden", "share/lanewarden/img/Title.png",
+                             "share/applications/org.lanewarden.lanewarden.desktop",
+                             "share/metainfo/org.lanewarden.lanewarden.metainfo.xml",
+                             "share/icons/hicolor/256x256/apps/org.lanewarden.lanewarden.png",
+                             "share/man/man6/lanewarden.6.gz", "share/doc/lanewarden/LICENSE",
+                             "share/doc/lanewarden/THIRD-PARTY.md", "share/doc/lanewarden/README"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
     // The Debian package's own documents are its alone.
     EXPECT_FALSE(std::filesystem::exists(prefix / "share/doc/lanewarden/copyright"));
 
     // What a desktop's menu reads from the entry.
-    std::ifstream entry(prefix / "share/applications/lanewarden.desktop");
+    std::ifstream entry(prefix / "share/applications/org.lanewarden.lanewarden.desktop");
     std::string line, exec, path;
     while (std::getline(entry, line)) {
         if (line.rfind("Exec=", 0) == 0)

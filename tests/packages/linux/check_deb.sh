@@ -11,7 +11,8 @@
 #   section is games, and the dependencies came from dpkg-shlibdeps;
 # - the files: all under /usr, owned by root, with plain modes (only the
 #   game executable), the game in /usr/games, every picture and sound of
-#   the tree, the manual page, the desktop entry, the icon, and
+#   the tree, the manual page, the desktop entry and the AppStream
+#   metainfo, both validated (check_metainfo.sh), the icon at each size, and
 #   /usr/share/doc/lanewarden with a machine-readable copyright file, the
 #   Debian changelog of this version (released, not UNRELEASED), the
 #   upstream changelog and THIRD-PARTY.md; the manual page's keys are
@@ -20,7 +21,8 @@
 #   relocations bound at start and the stack protector.
 #
 # Prints each fault and exits 1 if there is any. Needs lintian and
-# dpkg-dev (scripts/install-deps.sh --deb).
+# dpkg-dev, appstream and desktop-file-utils (scripts/install-deps.sh --deb),
+# and ImageMagick.
 set -euo pipefail
 [[ $# -eq 1 && -f $1 ]] || { echo "usage: $0 DEB" >&2; exit 2; }
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -75,7 +77,13 @@ done > "$work/bad"
 while read -r line; do fault "$line"; done < "$work/bad"
 paths=$(awk '{ print $6 }' "$work/list")
 for path in ./usr/games/lanewarden ./usr/share/man/man6/lanewarden.6.gz \
-    ./usr/share/applications/lanewarden.desktop ./usr/share/icons/hicolor/256x256/apps/lanewarden.png \
+    ./usr/share/applications/org.lanewarden.lanewarden.desktop \
+    ./usr/share/metainfo/org.lanewarden.lanewarden.metainfo.xml \
+    ./usr/share/icons/hicolor/48x48/apps/org.lanewarden.lanewarden.png \
+    ./usr/share/icons/hicolor/64x64/apps/org.lanewarden.lanewarden.png \
+    ./usr/share/icons/hicolor/128x128/apps/org.lanewarden.lanewarden.png \
+    ./usr/share/icons/hicolor/256x256/apps/org.lanewarden.lanewarden.png \
+    ./usr/share/icons/hicolor/512x512/apps/org.lanewarden.lanewarden.png \
     ./usr/share/doc/lanewarden/copyright ./usr/share/doc/lanewarden/changelog.Debian.gz \
     ./usr/share/doc/lanewarden/changelog.gz ./usr/share/doc/lanewarden/THIRD-PARTY.md; do
   grep -Fx -- "$path" <<< "$paths" > /dev/null || fault "no $path"
@@ -113,6 +121,7 @@ if [[ -f $game ]]; then
   grep -q 'GNU_RELRO' <<< "$elf" || fault "the game has no read-only relocations (-z relro)"
   grep -q '__stack_chk_fail' <<< "$elf" || fault "the game has no stack protector"
   ! grep -q '\.symtab' <<< "$elf" || fault "the game is not stripped"
+  ! grep -qE '\] \.comment ' <<< "$elf" || fault "the game keeps the compilers' .comment section"
 fi
 # The manual page's keys are those of README.md's table of controls.
 man=$work/root/usr/share/man/man6/lanewarden.6.gz
@@ -125,10 +134,20 @@ if [[ -f $man ]]; then
   [[ $readme_keys == "$man_keys" ]] ||
     fault "the manual page's keys differ from README.md's: $(diff <(echo "$readme_keys") <(echo "$man_keys") | grep '^[<>]' | tr '\n' ' ')"
 fi
-desktop=$work/root/usr/share/applications/lanewarden.desktop
+desktop=$work/root/usr/share/applications/org.lanewarden.lanewarden.desktop
 if [[ -f $desktop ]]; then
   grep -Fx 'Exec="/usr/games/lanewarden"' "$desktop" > /dev/null || fault "the desktop entry does not start /usr/games/lanewarden"
 fi
+# The metainfo and the desktop entry as software centres read them; the
+# icon each names is there at every size. Offline (--no-net): the
+# homepage and the screenshots are addresses of the project's site, whose
+# screenshots are the tree's packaging/linux/screenshots/.
+bash "$repo/tests/packages/linux/check_metainfo.sh" "$work/root/usr/share/metainfo/org.lanewarden.lanewarden.metainfo.xml" "$desktop" ||
+  fault "the metainfo or the desktop entry does not validate"
+for size in 48 64 128 256 512; do
+  icon=$work/root/usr/share/icons/hicolor/${size}x$size/apps/org.lanewarden.lanewarden.png
+  [[ ! -f $icon || $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || fault "$icon is not ${size}x$size"
+done
 
 if [[ $faults -gt 0 ]]; then
   echo "check_deb: $deb: faults: $faults" >&2
