@@ -186,11 +186,14 @@ async function control(page, selector) {
   }, selector);
   return shown.jsonValue();
 }
-const controlsShown = (want) => (want === "play" ?
-  !!document.querySelector(".lw-fire").offsetParent && !document.querySelector(".lw-start").offsetParent :
-  want === "title" ?
-  !!document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent :
-  !document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent);
+// Which of the page's touch things show: play's controls, the title's
+// touch words, or neither (a key was used).
+const controlsShown = (want) => {
+  const fire = !!document.querySelector(".lw-fire").offsetParent;
+  const start = document.querySelector(".lw-w-start");
+  const title = !!start.offsetParent && getComputedStyle(start).display !== "none";
+  return want === "play" ? fire && !title : want === "title" ? title && !fire : !title && !fire;
+};
 
 const hintShown = () => {
   const hint = document.getElementById("lw-turn");

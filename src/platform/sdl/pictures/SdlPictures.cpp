@@ -202,6 +202,11 @@ void SdlDrawHeld()
 void SdlPicturesFrame()
 {
     TakeArrivals();
+    if (sdlPictures.drawing != sdlPictures.shown) {
+        sdlPictures.shown = sdlPictures.drawing;
+        SdlPublishShownPictures(sdlPictures.shown);
+    }
+    sdlPictures.drawing.clear();
 }
 
 void SdlDropHeld()
@@ -246,6 +251,8 @@ void SdlFreePictures()
     sdlPictures.pictures.clear();
     sdlPictures.pictureByPath.clear();
     sdlPictures.pictureOfHandle.clear();
+    sdlPictures.drawing.clear();
+    sdlPictures.shown.clear();
     sdlKit.pausePanel = -1;
 }
 
@@ -276,6 +283,7 @@ ImageHandle LoadImage(const char* path)
             if (!bytes.empty())
                 SdlDecodeLater(index, file, std::move(bytes), DecodedFor());
         }
+        sdlPictures.pictures.back().watched = SdlPageWatches(given);
         sdlPictures.pictureByPath.emplace(given, index);
     }
     sdlPictures.pictureOfHandle.push_back(index);
@@ -303,6 +311,8 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
     const int opacity = Opacity();
     if (picture < 0 || opacity <= 0)
         return;
+    if (sdlPictures.pictures[static_cast<size_t>(picture)].watched)
+        sdlPictures.drawing.push_back({picture, x, y, opacity});
     DrawOrHold(Draw{Draw::Image, picture, x, y, 0, 0, 1.0, 0.0, transparent, false, false, opacity, 0});
 }
 
