@@ -193,8 +193,7 @@ html.lw-no-fullscreen .lw-if-full { display: none; }
 .lw-w-bottom { line-height: 24px; background: linear-gradient(rgb(20, 29, 65), rgb(18, 26, 59)); }
 .lw-gap { display: inline-block; width: 28px; }
 .lw-w-result { font-size: 32px; background: linear-gradient(rgb(12, 18, 44), rgb(11, 17, 42)); }
-.lw-w-cap { border-radius: 10px; border: 2px solid #54e3ff; background: #03050f; color: #ffc21a; font-size: 40px;
-            margin: 2px; }
+.lw-w-cap { border-radius: 10px; border: 2px solid #54e3ff; background: #03050f; color: #ffc21a; font-size: 40px; }
 .lw-w-panel { font-size: 26px; background: linear-gradient(rgb(13, 20, 48), rgb(11, 17, 43)); }
 
 /* On a touch device the page's fullscreen button stays in sight, faint,
