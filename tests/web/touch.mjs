@@ -307,9 +307,9 @@ async function playByTouch(browser, viewport, run) {
         if (attempt === 3 || !(await playEnded(page)))
           throw error;
         step(`play ended under the test (${error.message}); again in a fresh game`);
-        const back = await control(page, ".lw-back");
-        await fingers.tap(back.x, back.y);
-        await frameUntil(page, "back did not return to the title", Regions.title, isTitle);
+        // The result has slid in: a tap returns to the title.
+        await fingers.tap(viewport.width / 2, viewport.height / 2);
+        await frameUntil(page, "a tap on the result did not return to the title", Regions.title, isTitle);
         await fingers.tap(viewport.width / 2, viewport.height / 2);
         await frameUntil(page, "a tap did not start play again", Regions.shipAt(ShipStartX, ShipStartY),
           (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
@@ -414,6 +414,7 @@ const KeyHints = {
   title: [box(692, 558, 539, 100), box(359, 681, 1202, 84)],  // "Press Enter", "End"; the keys' box
   play: [box(1621, 65, 250, 45), box(1557, 975, 314, 15)],    // "P · pause ... F11"; "ARROWS move · SPACE fire"
   pause: [box(699, 461, 130, 64), box(699, 553, 130, 64), box(677, 692, 566, 68)],  // the P and Esc caps; the lines below
+  result: [box(332, 925, 478, 26)],                                                 // "Press Esc to return to the title"
 };
 const StripText = [
   box(52, 62, 411, 62), box(577, 64, 766, 66), box(1621, 65, 250, 45),              // name, waves' bar, hints
@@ -561,6 +562,39 @@ async function hintsAtSize(browser, name, viewport) {
   return failures;
 }
 
+// Play left alone ends (the enemies reach the base); on the result the
+// touch words replace "Press Esc", a tap while it slides in does nothing
+// and a tap once it is in returns to the title, as Esc does.
+async function resultByTouch(browser, viewport) {
+  const { page, log } = await openPage(browser, viewport);
+  const fingers = new Fingers(await page.createCDPSession());
+  try {
+    await frameUntil(page, "no title screen", Regions.title, isTitle);
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await until(page, "no play controls", controlsShown, "play");
+    // Left alone, play ends once enough enemies have passed the base.
+    await page.waitForFunction(() => (Module.lanewardenShown || []).some((d) => d.path === "img/Result.png"),
+      { polling: "raf", timeout: 300000 });
+    // The page has handled the touch once DevTools returns.
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    const sliding = await page.evaluate(() => Module.lanewardenShown.some((d) => d.path === "img/Result.png" && d.x < 0));
+    await until(page, "the result did not slide in", () =>
+      Module.lanewardenShown.some((d) => d.path === "img/Result.png" && d.x === 0));
+    if (sliding)
+      assert.ok(!(await page.evaluate(() => Module.lanewardenShown.some((d) => d.path === "img/TitleText.png"))),
+        "a tap while the result slid in went to the title");
+    await until(page, "no touch words on the result",
+      () => [...document.querySelectorAll(".lw-w-result")].some((e) => e.offsetParent && getComputedStyle(e).opacity === "1"));
+    const { uncovered } = await page.evaluate(coverage, KeyHints.result, []);
+    assert.deepEqual(uncovered, [], "no touch words over the result's key hint");
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await frameUntil(page, "a tap on the result did not return to the title", Regions.title, isTitle);
+    assert.deepEqual(log.problems, [], "the page reported problems");
+  } finally {
+    await page.close();
+  }
+}
+
 // A desktop with a mouse and no touch: no controls over the game.
 async function desktopShowsNone(browser) {
   const { page, log } = await openPage(browser, { width: 1920, height: 1080, deviceScaleFactor: 1 });
@@ -653,6 +687,14 @@ try {
         console.log(`ok ${run} - ${name}: touch words over the key hints of title, play and pause, no control over them`);
       }
     }
+  }
+  try {
+    const started = Date.now();
+    await resultByTouch(browser, Phone);
+    console.log(`ok - the result by touch, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  } catch (error) {
+    failed++;
+    console.log(`not ok - the result by touch: ${error.message}`);
   }
   try {
     await desktopShowsNone(browser);

@@ -24,8 +24,8 @@ struct SdlPicture {
     // and freed through that way's table only.
     void* drawn = nullptr;
     int width = 0, height = 0;
-    bool opaque = false;  // no transparent pixel: copy, never blend
-    bool ready = false;   // made ready for the kit's way of drawing
+    bool opaque = false;   // no transparent pixel: copy, never blend
+    bool ready = false;    // made ready for the kit's way of drawing
     bool watched = false;  // the page is told where each shown frame has it
 };
 

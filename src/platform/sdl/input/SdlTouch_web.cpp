@@ -27,8 +27,8 @@ struct Flag {
     int bit;
 };
 constexpr Flag Flags[] = {
-    {"InPlay", InPlay}, {"Paused", Paused}, {"PlayBegan", PlayBegan}, {"Running", Running}, {"Muted", Muted},
-    {"Panel", Panel},
+    {"InPlay", InPlay},   {"Paused", Paused}, {"PlayBegan", PlayBegan},
+    {"Running", Running}, {"Muted", Muted},   {"Panel", Panel},
 };
 
 // clang-format off
