@@ -472,7 +472,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       return [frameLeft + b[0] * scale, frameTop + b[1] * scale, b[2] * scale, b[3] * scale];
     };
     var strips = StripText.map(onPage), everywhere = strips.concat(wordBoxes.map(onPage));
-    var lane = onPage(Lane), gap = Math.max(2, m / 5), step = Math.max(2, Math.round(short / 130));
+    var lane = onPage(Lane), gap = Math.max(2, m / 5), step = Math.max(2, Math.round(short / 100));
     var room = [left + m / 3, top + m / 3, w - right - m / 3, h - bottom - m / 3];
     var placed = [], one = function (r, cost) { return { shapes: [{ dx: 0, dy: 0, r: r }], cost: cost || 0 }; };
 

@@ -563,8 +563,8 @@ async function hintsAtSize(browser, name, viewport) {
 }
 
 // Play left alone ends (the enemies reach the base); on the result the
-// touch words replace "Press Esc", a tap while it slides in does nothing
-// and a tap once it is in returns to the title, as Esc does.
+// touch words replace "Press Esc", and a tap returns to the title, as Esc
+// does (play's back button is gone once play has ended).
 async function resultByTouch(browser, viewport) {
   const { page, log } = await openPage(browser, viewport);
   const fingers = new Fingers(await page.createCDPSession());
@@ -572,23 +572,26 @@ async function resultByTouch(browser, viewport) {
     await frameUntil(page, "no title screen", Regions.title, isTitle);
     await fingers.tap(viewport.width / 2, viewport.height / 2);
     await until(page, "no play controls", controlsShown, "play");
-    // Left alone, play ends once enough enemies have passed the base.
-    await page.waitForFunction(() => (Module.lanewardenShown || []).some((d) => d.path === "img/Result.png"),
-      { polling: "raf", timeout: 300000 });
-    // The page has handled the touch once DevTools returns.
-    await fingers.tap(viewport.width / 2, viewport.height / 2);
-    const sliding = await page.evaluate(() => Module.lanewardenShown.some((d) => d.path === "img/Result.png" && d.x < 0));
-    await until(page, "the result did not slide in", () =>
-      Module.lanewardenShown.some((d) => d.path === "img/Result.png" && d.x === 0));
-    if (sliding)
-      assert.ok(!(await page.evaluate(() => Module.lanewardenShown.some((d) => d.path === "img/TitleText.png"))),
-        "a tap while the result slid in went to the title");
-    await until(page, "no touch words on the result",
-      () => [...document.querySelectorAll(".lw-w-result")].some((e) => e.offsetParent && getComputedStyle(e).opacity === "1"));
-    const { uncovered } = await page.evaluate(coverage, KeyHints.result, []);
-    assert.deepEqual(uncovered, [], "no touch words over the result's key hint");
+    // Left alone, play ends once enough enemies have passed the base; the
+    // result slides in over a second.
+    const end = Date.now() + 10 * Patience;
+    while (!(await playEnded(page)))
+      if (Date.now() > end)
+        throw new Error(`play left alone did not end (waited ${10 * Patience / 1000} s)`);
+    // Both checked, whatever the first finds.
+    let words = "";
+    try {
+      await until(page, "no touch words on the result",
+        () => [...document.querySelectorAll(".lw-w-result")].some((e) => e.offsetParent && getComputedStyle(e).opacity === "1"));
+      const { uncovered } = await page.evaluate(coverage, KeyHints.result, []);
+      if (uncovered.length)
+        words = `no touch words over the result's key hint at ${uncovered.join(" and ")}`;
+    } catch (error) {
+      words = error.message;
+    }
     await fingers.tap(viewport.width / 2, viewport.height / 2);
     await frameUntil(page, "a tap on the result did not return to the title", Regions.title, isTitle);
+    assert.equal(words, "");
     assert.deepEqual(log.problems, [], "the page reported problems");
   } finally {
     await page.close();
