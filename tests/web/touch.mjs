@@ -631,7 +631,8 @@ async function takeShots(browser, folder) {
     const fingers = new Fingers(await page.createCDPSession());
     try {
       await frameUntil(page, "no title screen", Regions.title, isTitle);
-      await waitFrames(page, 2);
+      // The title's text faded in.
+      await until(page, "the title did not fade in", () => Module.framesShown > 130);
       await page.screenshot({ path: path.join(folder, `${name}-title.png`) });
       if (!viewport.hasTouch)
         continue;
