@@ -242,6 +242,8 @@ void SdlFreePictures()
     held.clear();
     toCome.clear();
     laterFiles = {};
+    sdlPictures.drawing.clear();
+    sdlPictures.shown.clear();
     SdlDecodeStop();
     for (SdlPicture& picture : sdlPictures.pictures) {
         if (sdlKit.draw)
@@ -251,8 +253,6 @@ void SdlFreePictures()
     sdlPictures.pictures.clear();
     sdlPictures.pictureByPath.clear();
     sdlPictures.pictureOfHandle.clear();
-    sdlPictures.drawing.clear();
-    sdlPictures.shown.clear();
     sdlKit.pausePanel = -1;
 }
 
