@@ -1,10 +1,16 @@
 // Touch controls for phones and tablets, drawn by the page over the game: a
 // stick on the left that appears under the thumb, fire and the three
 // weapons on the right, pause, back (Esc) and mute (M) in the top-left
-// corner; on the title a tap starts play. Fingers become the game's own keys through the
+// corner; on the title a tap starts play, on the result a tap returns to
+// the title. Fingers become the game's own keys through the
 // kit (lanewarden_touch_key), so play is the same as on a keyboard. The
-// controls hide when a key or a gamepad is used and come back on the next
-// touch; in portrait a hint asks to turn the device.
+// game's pictures name its keys ("Press Enter", "ARROWS move"); over those
+// hints the page lays touch words, where the kit says the last frame drew
+// them (Module.lanewardenShown) and whether its pause panel shows. The
+// controls rest where they cover no hint and none of the game's bottom
+// and top strips' text. Controls and words hide when a key or a gamepad is
+// used and come back on the next touch; in portrait a hint asks to turn
+// the device.
 (function () {
   "use strict";
 
@@ -20,9 +26,67 @@
   // The stick holds nothing near its centre, and an arrow once the thumb
   // is more than 22.5 degrees off the other axis: eight directions.
   var DeadZone = 0.22, Diagonal = Math.sin(Math.PI / 8);
-  // The game's bottom strip, in its 1920 x 1080 frame: where it starts, the
-  // right end of the lives, the left end of the weapon cards.
-  var StripTop = 940, LivesRight = 310, CardsLeft = 660;
+  // In the game's 1920 x 1080 frame: the lane between its top and bottom
+  // strips, and the text of the strips (the play field's frame), which no
+  // control covers: the name, the waves' bar, the key hints; the endurance
+  // gauge, the lives, the weapon cards, the key hints and the base's line.
+  var Lane = [0, 150, 1920, 780];
+  var StripText = [
+    [44, 52, 430, 78], [575, 60, 770, 72], [1612, 58, 268, 58],
+    [17, 944, 114, 124], [130, 950, 174, 84], [669, 950, 570, 113], [1444, 971, 430, 92],
+  ];
+
+  // Touch words over the key hints of the game's pictures, by the picture
+  // they lie on; `at` is the hint's box in the picture, `shape` the look of
+  // what covers it (what the picture has under the hint), `html` the words.
+  // The icons are the touch buttons' own.
+  var Icon = {
+    pause: '<rect x="6" y="5" width="4" height="14" rx="1"/><rect x="14" y="5" width="4" height="14" rx="1"/>',
+    resume: '<path d="M7 4.5v15l12-7.5z"/>',
+    home: '<path d="M3 11.5L12 4l9 7.5M6 10v9.5h4.5v-5h3v5H18V10" fill="none" stroke="currentColor" ' +
+          'stroke-width="2.4" stroke-linejoin="round" stroke-linecap="round"/>',
+    sound: '<path d="M3 9.5h4l5-4.5v14l-5-4.5H3z"/><path d="M15.5 9a4.5 4.5 0 010 6M18 6.5a8 8 0 010 11" ' +
+           'fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round"/>',
+    full: '<path d="M2 8V2h6M16 2h6v6M22 16v6h-6M8 22H2v-6" fill="none" stroke="currentColor" stroke-width="2.6"/>',
+  };
+  var icon = function (name) { return '<svg class="lw-icon" viewBox="0 0 24 24" aria-hidden="true">' + Icon[name] + "</svg>"; };
+  var key = function (text) { return "<b>" + text + "</b>"; };
+  // The fullscreen words only where the page can go fullscreen.
+  var full = function (words) { return '<span class="lw-if-full">' + words + "</span>"; };
+  var Words = {
+    "img/TitleText.png": [
+      { at: [470, 244, 560, 124], shape: "lw-w-start",
+        html: '<span class="lw-hazard">Tap</span> to start' },
+      { at: [149, 381, 1202, 84], shape: "lw-w-keys",
+        html: "<div>" + key("Left thumb") + " move &nbsp;·&nbsp; " + key("Z / X / C") + " weapon &nbsp;·&nbsp; " +
+              key("Right thumb") + " fire</div><div>" + key(icon("pause")) + " pause &nbsp;·&nbsp; " +
+              key(icon("home")) + " to title" + full(" &nbsp;·&nbsp; " + key(icon("full")) + " fullscreen") + "</div>" },
+    ],
+    "img/MapFrame.png": [
+      { at: [1600, 56, 280, 62], shape: "lw-w-strip lw-w-top",
+        html: "<div>" + key(icon("pause")) + " · pause" + '<span class="lw-gap"></span>' + key(icon("home")) +
+              " · title</div><div>" + full(key(icon("full")) + " · full screen") + "</div>" },
+      { at: [1540, 968, 340, 28], shape: "lw-w-strip lw-w-bottom",
+        html: "<div>" + key("STICK") + " move &nbsp;·&nbsp; " + key("FIRE") + " fire</div>" },
+    ],
+    "img/Result.png": [
+      { at: [300, 912, 540, 56], shape: "lw-w-result",
+        html: '<span class="lw-hazard">Tap</span> to return to the title' },
+    ],
+  };
+  // The kit's own pause panel, over the whole frame.
+  var PanelWords = [
+    { at: [698, 460, 132, 68], shape: "lw-w-cap", html: icon("resume") },
+    { at: [698, 552, 132, 68], shape: "lw-w-cap", html: icon("home") },
+    { at: [660, 684, 600, 84], shape: "lw-w-panel",
+      html: "<div>" + key(icon("sound")) + " sound on or off" + full(" &nbsp;·&nbsp; " + key(icon("full")) + " fullscreen") +
+            "</div>" },
+  ];
+  // Pictures that veil what was drawn before them, and how darkly: the
+  // result's and the pause panel's.
+  var Veils = { "img/Result.png": 0.5, panel: 0.6 };
+  window.Module = window.Module || {};
+  window.Module.lanewardenWatch = Object.keys(Words);
 
   // Translucent, over the game's frame, in the colours of its own cards.
   // No gesture scrolls, zooms or selects.
@@ -50,7 +114,6 @@ html, body, #canvas {
 html.lw-touch-on .lw-touch.lw-running { display: block; }
 .lw-touch .lw-play { display: none; }
 .lw-touch.lw-in-play .lw-play { display: flex; }
-.lw-touch.lw-in-play .lw-start { display: none; }
 
 .lw-button, .lw-stick {
   position: absolute; box-sizing: border-box; border-radius: 50%;
@@ -99,17 +162,44 @@ html.lw-touch-on .lw-touch.lw-running { display: block; }
 /* In a pause only pause, back and mute do anything. */
 .lw-paused .lw-stick, .lw-paused .lw-fire, .lw-paused .lw-weapon { opacity: 0.3; }
 
-.lw-start { position: absolute; left: 50%; transform: translate(-50%, -50%); padding: 0.35em 1.1em;
-            border-radius: 2em; background: rgba(12, 20, 44, 0.55); border: 1px solid rgba(127, 227, 255, 0.5);
-            color: #fff; font-weight: bold; letter-spacing: 0.06em; white-space: nowrap;
-            animation: lw-breathe 1.6s ease-in-out infinite alternate; }
-@keyframes lw-breathe { from { opacity: 0.55; } to { opacity: 1; } }
+/* Touch words, in the game's own frame: a 1920 x 1080 box over the canvas,
+   scaled with it; each covers a key hint in the look of what lies under it
+   (the game's palette and fonts, DejaVu Sans where the device has it). */
+.lw-words { position: fixed; pointer-events: none; overflow: hidden; z-index: 4; display: none; }
+html.lw-touch-on .lw-words { display: block; }
+.lw-frame { position: absolute; left: 0; top: 0; width: 1920px; height: 1080px; transform-origin: 0 0; }
+.lw-word { position: absolute; box-sizing: border-box; display: none; flex-direction: column;
+           align-items: center; justify-content: center; overflow: hidden; white-space: nowrap;
+           font-family: "DejaVu Sans", system-ui, sans-serif; color: #8b9acb; }
+.lw-word.lw-on { display: flex; }
+.lw-word b { color: #e8f0ff; }
+.lw-hazard { color: #ffc21a; font-weight: bold; }
+.lw-icon { width: 1em; height: 1em; fill: currentColor; vertical-align: -0.12em; }
+html.lw-no-fullscreen .lw-if-full { display: none; }
+.lw-veil { position: absolute; left: 0; top: 0; bottom: 0; background: #02040c; }
+.lw-condensed { font-family: "DejaVu Sans Condensed", "DejaVu Sans", system-ui, sans-serif;
+                font-stretch: condensed; font-weight: bold; }
+/* The title's "Press Enter to start" and "End to quit", on the moving sky:
+   one plate, the game's panel with its rim, the words as its own. */
+.lw-w-start { border-radius: 62px; border: 3px solid rgba(84, 227, 255, 0.55);
+              background: linear-gradient(#18224a, #0a1028); color: #e8f0ff; font-size: 54px; font-weight: bold;
+              text-shadow: 0 0 10px rgba(2, 4, 12, 0.9); box-shadow: 0 0 18px rgba(84, 227, 255, 0.25); }
+.lw-w-keys { border-radius: 14px; border: 2px solid #2f3f7a; background: #04060f; font-size: 26px; line-height: 34px; }
+.lw-w-keys, .lw-w-strip { font-family: "DejaVu Sans Condensed", "DejaVu Sans", system-ui, sans-serif; font-stretch: condensed; }
+.lw-w-strip { font-size: 20px; font-weight: bold; letter-spacing: 2px; align-items: flex-end; padding-right: 8px; }
+.lw-w-strip .lw-text { text-align: right; }
+.lw-w-top { line-height: 30px; justify-content: flex-start; padding-top: 6px;
+            background: linear-gradient(rgb(15, 23, 53), rgb(21, 30, 67)); }
+.lw-w-bottom { line-height: 24px; background: linear-gradient(rgb(20, 29, 65), rgb(18, 26, 59)); }
+.lw-gap { display: inline-block; width: 28px; }
+.lw-w-result { font-size: 32px; background: linear-gradient(rgb(12, 18, 44), rgb(11, 17, 42)); }
+.lw-w-cap { border-radius: 10px; border: 2px solid #54e3ff; background: #03050f; color: #ffc21a; font-size: 40px; }
+.lw-w-panel { font-size: 26px; background: linear-gradient(rgb(13, 20, 48), rgb(11, 17, 43)); }
 
 /* On a touch device the page's fullscreen button stays in sight, faint,
    a round one in the top-right corner as pause is in the top-left. */
 html.lw-touch-on #fullscreen { opacity: 0.7; font-size: 0; gap: 0; padding: 0; justify-content: center;
-  top: calc(var(--lw-margin) + env(safe-area-inset-top, 0px));
-  right: calc(var(--lw-margin) + env(safe-area-inset-right, 0px));
+  top: var(--lw-full-top); left: var(--lw-full-left); right: auto;
   width: calc(2 * var(--lw-small)); height: calc(2 * var(--lw-small)); border-radius: 50%;
   border: 2px solid rgba(170, 225, 255, 0.42); background: rgba(12, 20, 44, 0.26); }
 html.lw-touch-on #fullscreen svg { width: 40%; height: 40%; }
@@ -170,8 +260,7 @@ html.lw-no-fullscreen #fullscreen { display: none; }
         'stroke-width="2" stroke-linecap="round"/>') +
     svg(speaker + '<path d="M15.5 9.5l5 5M20.5 9.5l-5 5" stroke="currentColor" stroke-width="2" ' +
         'stroke-linecap="round"/>'));
-  var start = element("div", "lw-start", "Tap to start");
-  [stick, fire].concat(weapons, [pause, back, mute, start]).forEach(function (e) { layer.appendChild(e); });
+  [stick, fire].concat(weapons, [pause, back, mute]).forEach(function (e) { layer.appendChild(e); });
   var turn = element("div", "lw-turn",
     svg('<rect x="17" y="6" width="30" height="52" rx="5" fill="none" stroke="currentColor" stroke-width="3"/>' +
         '<path d="M27 51h10" stroke="currentColor" stroke-width="3" stroke-linecap="round"/>', "0 0 64 64") +
@@ -179,6 +268,28 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   turn.id = "lw-turn";
   document.body.appendChild(layer);
   document.body.appendChild(turn);
+
+  // The words, one element each, over the canvas.
+  var wordsLayer = element("div", "lw-words"), frameBox = element("div", "lw-frame");
+  wordsLayer.id = "lw-words";
+  wordsLayer.setAttribute("aria-hidden", "true");
+  wordsLayer.appendChild(frameBox);
+  var words = [];
+  function addWords(picture, list) {
+    list.forEach(function (w) {
+      var e = element("div", "lw-word " + w.shape, '<div class="lw-text">' + w.html + "</div>");
+      e.dataset.picture = picture;
+      e.style.width = w.at[2] + "px";
+      e.style.height = w.at[3] + "px";
+      var veil = element("i", "lw-veil");
+      e.appendChild(veil);
+      frameBox.appendChild(e);
+      words.push({ picture: picture, at: w.at, element: e, text: e.firstChild, veil: veil });
+    });
+  }
+  Object.keys(Words).forEach(function (picture) { addWords(picture, Words[picture]); });
+  addWords("panel", PanelWords);
+  document.body.insertBefore(wordsLayer, layer);
 
   // --- the kit ---
 
@@ -198,6 +309,61 @@ html.lw-no-fullscreen #fullscreen { display: none; }
   }
   var weaponBits = null;
 
+  // --- the words over the key hints ---
+
+  // Where the last frame shown drew each watched picture, in drawing
+  // order, and the pause panel over them all; each word follows its
+  // picture, faded as it is, under the veils of what came after it.
+  var panelShown = false, resultIn = false, wordsSeen = -1, watchAsked = false;
+  function placeWords() {
+    if (!watchAsked && game._lanewarden_watch_pictures) {
+      watchAsked = true;
+      game._lanewarden_watch_pictures();
+    }
+    var seen = (game.lanewardenShownChanges || 0) * 2 + (panelShown ? 1 : 0);
+    if (seen === wordsSeen)
+      return;
+    wordsSeen = seen;
+    var drawn = (game.lanewardenShown || []).slice();
+    if (panelShown)
+      drawn.push({ path: "panel", x: 0, y: 0, opacity: 255 });
+    resultIn = drawn.some(function (d) { return d.path === "img/Result.png" && d.x >= 0; });
+    words.forEach(function (w) {
+      var at = -1;
+      drawn.forEach(function (d, i) {
+        if (d.path === w.picture)
+          at = i;
+      });
+      w.element.classList.toggle("lw-on", at >= 0);
+      if (at < 0)
+        return;
+      var d = drawn[at], left = d.x + w.at[0], top = d.y + w.at[1];
+      w.element.style.left = left + "px";
+      w.element.style.top = top + "px";
+      // Faded as the picture is; what hides the key hint under it a little
+      // ahead, so that hint never shows through the fading words.
+      var fade = d.opacity / 255, cover = Math.min(1, 8 * fade);
+      w.element.style.opacity = String(cover);
+      w.text.style.opacity = String(fade / cover);
+      // What is drawn after the picture and veils it: the width it covers
+      // from the word's left (a veil comes in from the left, as the
+      // result does) and how darkly, veils over veils.
+      var light = 1, covered = 0;
+      drawn.slice(at + 1).forEach(function (later) {
+        var dark = Veils[later.path];
+        if (!dark)
+          return;
+        var right = later.x + 1920 - left;
+        if (right <= 0 || later.x >= left + w.at[2])
+          return;
+        light *= 1 - dark;
+        covered = Math.max(covered, Math.min(w.at[2], right));
+      });
+      w.veil.style.opacity = String(1 - light);
+      w.veil.style.width = covered + "px";
+    });
+  }
+
   // --- layout: sizes for thumbs, from the short side of the window ---
 
   var size = {};
@@ -209,6 +375,75 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     e.style.left = (x - r) + "px";
     e.style.top = (y - r) + "px";
     e.style.width = e.style.height = 2 * r + "px";
+  }
+
+  // Every word's box as the game draws its picture (the title text at
+  // its place, the others over the whole frame): no control covers them.
+  var wordBoxes = words.map(function (w) {
+    var at = w.picture === "img/TitleText.png" ? [210, 300] : [0, 0];
+    return [w.at[0] + at[0], w.at[1] + at[1], w.at[2], w.at[3]];
+  });
+
+  // Whether a round control at (x, y) of radius r stays in `room` and off
+  // the boxes and the controls placed before it, by `gap`.
+  function fits(x, y, r, room, boxes, placed, gap) {
+    if (x - r < room[0] || y - r < room[1] || x + r > room[2] || y + r > room[3])
+      return false;
+    var reach = (r + gap) * (r + gap);
+    for (var i = 0; i < boxes.length; i++) {
+      var b = boxes[i];
+      var dx = Math.max(b[0] - x, 0, x - b[0] - b[2]), dy = Math.max(b[1] - y, 0, y - b[1] - b[3]);
+      if (dx * dx + dy * dy < reach)
+        return false;
+    }
+    for (var j = 0; j < placed.length; j++) {
+      var p = placed[j];
+      if (Math.hypot(p.x - x, p.y - y) < p.r + r + gap)
+        return false;
+    }
+    return true;
+  }
+
+  // The place for a group of round controls nearest its anchor: each of
+  // `variants` a set of shapes (offsets from the group's origin and
+  // radii) with a cost of its own (smaller buttons, a less usual
+  // arrangement); the lane they would cover costs too, so a control rests
+  // beside the frame or over an empty part of its strips where it can.
+  function settle(variants, anchor, room, boxes, placed, gap, lane, step) {
+    var best = null;
+    variants.forEach(function (variant) {
+      for (var y = room[1]; y <= room[3]; y += step)
+        for (var x = room[0]; x <= room[2]; x += step) {
+          var cost = Math.hypot(x - anchor[0], y - anchor[1]) + variant.cost;
+          if (best && cost >= best.cost)
+            continue;
+          var ok = true;
+          for (var i = 0; ok && i < variant.shapes.length; i++) {
+            var s = variant.shapes[i], sx = x + s.dx, sy = y + s.dy;
+            ok = fits(sx, sy, s.r, room, boxes, placed, gap);
+            if (ok) {
+              var over = Math.max(0, Math.min(sx + s.r, lane[0] + lane[2]) - Math.max(sx - s.r, lane[0])) *
+                         Math.max(0, Math.min(sy + s.r, lane[1] + lane[3]) - Math.max(sy - s.r, lane[1]));
+              cost += over / s.r;
+            }
+          }
+          if (ok && (!best || cost < best.cost))
+            best = { cost: cost, at: variant.shapes.map(function (s) { return { x: x + s.dx, y: y + s.dy, r: s.r }; }) };
+        }
+    });
+    if (!best)
+      return null;
+    best.at.forEach(function (c) { placed.push(c); });
+    return best.at;
+  }
+
+  // Radii from `high` down to `low`, each smaller one costing `per` a pixel.
+  function radii(high, low, per) {
+    var list = [];
+    for (var r = high; r > low; r -= Math.max(2, (high - low) / 4))
+      list.push({ r: r, cost: (high - r) * per });
+    list.push({ r: low, cost: (high - low) * per });
+    return list;
   }
 
   function layout() {
@@ -225,43 +460,86 @@ html.lw-no-fullscreen #fullscreen { display: none; }
       weapon: clamp(short * 0.066, 24, 38),
       small: clamp(short * 0.055, 21, 28),
     };
-    // The stick rests in the bottom-left corner; where the frame leaves a
-    // band below it deep enough (a tablet), between the game's lives and
-    // its weapon cards instead, so both stay in sight.
+    // The game's frame on the page, as the page's style letterboxes it.
     var frameWidth = Math.min(w, h * 16 / 9), frameHeight = Math.min(h, w * 9 / 16);
-    var frameLeft = (w - frameWidth) / 2, scale = frameWidth / 1920;
-    var band = h - bottom - ((h - frameHeight) / 2 + StripTop * scale);
-    var gapLeft = frameLeft + LivesRight * scale, gapRight = frameLeft + CardsLeft * scale;
-    if (band >= 1.6 * size.stick && gapRight - gapLeft >= 2 * size.stick + m) {
-      size.restX = (gapLeft + gapRight) / 2;
-      size.restY = h - bottom - m / 2 - size.stick;
-    } else {
-      size.restX = left + m + size.stick;
-      size.restY = h - bottom - m - size.stick;
+    var frameLeft = (w - frameWidth) / 2, frameTop = (h - frameHeight) / 2, scale = frameWidth / 1920;
+    wordsLayer.style.left = frameLeft + "px";
+    wordsLayer.style.top = frameTop + "px";
+    wordsLayer.style.width = frameWidth + "px";
+    wordsLayer.style.height = frameHeight + "px";
+    frameBox.style.transform = "scale(" + scale + ")";
+    var onPage = function (b) {
+      return [frameLeft + b[0] * scale, frameTop + b[1] * scale, b[2] * scale, b[3] * scale];
+    };
+    var strips = StripText.map(onPage), everywhere = strips.concat(wordBoxes.map(onPage));
+    var lane = onPage(Lane), gap = Math.max(2, m / 5), step = Math.max(2, Math.round(short / 100));
+    var room = [left + m / 3, top + m / 3, w - right - m / 3, h - bottom - m / 3];
+    var placed = [], one = function (r, cost) { return { shapes: [{ dx: 0, dy: 0, r: r }], cost: cost || 0 }; };
+
+    // The fullscreen button in the top-right corner, off every word.
+    var s = size.small;
+    var full = settle([one(s)], [w - right - m - s, top + m + s], room, everywhere, placed, gap, lane, step);
+    if (full) {
+      root.style.setProperty("--lw-full-left", full[0].x - s + "px");
+      root.style.setProperty("--lw-full-top", full[0].y - s + "px");
     }
-    place(stick, size.restX, size.restY, size.stick);
-    var fx = w - right - m - size.fire, fy = h - bottom - m - size.fire;
-    place(fire, fx, fy, size.fire);
-    // Z, X and C on an arc above and left of fire, in keyboard order.
-    var d = size.fire + size.weapon * 1.35;
-    weapons.forEach(function (b, i) {
-      var a = Math.PI - i * Math.PI / 4;
-      place(b, fx + d * Math.cos(a), fy - d * Math.sin(a), size.weapon);
+    // Fire in the bottom-right corner, in the right half, which fires
+    // wherever no other button is.
+    var right0 = [w / 2, room[1], room[2], room[3]];
+    var f = settle(radii(size.fire, 36, 3).map(function (v) { return one(v.r, v.cost); }),
+                   [w - right - m - size.fire, h - bottom - m - size.fire], right0, strips, placed, gap, lane, step);
+    f = f ? f[0] : { x: w - right - m - size.fire, y: h - bottom - m - size.fire, r: size.fire };
+    place(fire, f.x, f.y, f.r);
+    layer.style.setProperty("--lw-fire", f.r + "px");
+    // Z, X and C beside fire, in keyboard order: on an arc above and left
+    // of it, else up the side, else along the bottom.
+    var variants = [];
+    radii(size.weapon, 24, 2).forEach(function (v) {
+      var r = v.r, g = Math.max(6, r * 0.35), d = f.r + r * 1.35, near = f.r + g + r, pitch = 2 * r + g;
+      variants.push({ cost: v.cost, shapes: [0, 1, 2].map(function (i) {
+        var a = Math.PI - i * Math.PI / 4;
+        return { dx: d * Math.cos(a), dy: -d * Math.sin(a), r: r };
+      }) });
+      variants.push({ cost: v.cost + 4, shapes: [0, 1, 2].map(function (i) {
+        return { dx: 0, dy: -(near + (2 - i) * pitch), r: r };
+      }) });
+      variants.push({ cost: v.cost + 8, shapes: [0, 1, 2].map(function (i) {
+        return { dx: -(near + (2 - i) * pitch), dy: 0, r: r };
+      }) });
     });
-    // Pause and back in the top-left corner: down the side bar where the
-    // frame leaves one wide enough, else along the top.
-    var bar = frameLeft - left, gap = 2 * size.small + 1.5 * m;
-    var down = bar >= 2 * size.small + m;
-    place(pause, left + m + size.small, top + m + size.small, size.small);
-    place(back, left + m + size.small + (down ? 0 : gap), top + m + size.small + (down ? gap : 0), size.small);
-    place(mute, left + m + size.small + (down ? 0 : 2 * gap), top + m + size.small + (down ? 2 * gap : 0), size.small);
-    root.style.setProperty("--lw-small", size.small + "px");
+    var z = settle(variants, [f.x, f.y], room, strips, placed, gap, lane, step);
+    weapons.forEach(function (b, i) {
+      var c = z ? z[i] : { x: f.x - (i + 1) * 2.4 * size.weapon, y: f.y, r: size.weapon };
+      place(b, c.x, c.y, c.r);
+      b.style.setProperty("--lw-weapon", c.r + "px");
+    });
+    // The stick rests in the bottom-left corner, in the left half, or
+    // where it covers least of the lane (on a tablet, between the lives
+    // and the weapon cards).
+    var left0 = [room[0], room[1], w / 2, room[3]];
+    var k = settle(radii(size.stick, 54, 2).map(function (v) { return one(v.r, v.cost); }),
+                   [left + m + size.stick, h - bottom - m - size.stick], left0, strips, placed, gap, lane, step);
+    k = k ? k[0] : { x: left + m + size.stick, y: h - bottom - m - size.stick, r: size.stick };
+    size.stick = k.r;
+    size.restX = k.x;
+    size.restY = k.y;
+    place(stick, k.x, k.y, k.r);
+    // Pause, back and mute from the top-left corner: down the side where
+    // there is room, else along the top.
+    variants = [];
+    radii(size.small, 18, 2).forEach(function (v) {
+      var r = v.r, pitch = 2 * r + 1.5 * m;
+      variants.push({ cost: v.cost, shapes: [0, 1, 2].map(function (i) { return { dx: 0, dy: i * pitch, r: r }; }) });
+      variants.push({ cost: v.cost + 4, shapes: [0, 1, 2].map(function (i) { return { dx: i * pitch, dy: 0, r: r }; }) });
+    });
+    var c = settle(variants, [left + m + s, top + m + s], room, strips, placed, gap, lane, step);
+    [pause, back, mute].forEach(function (b, i) {
+      var at = c ? c[i] : { x: left + m + s + i * (2 * s + 1.5 * m), y: top + m + s, r: s };
+      place(b, at.x, at.y, at.r);
+    });
+    size.small = c ? c[0].r : s;
+    root.style.setProperty("--lw-small", s + "px");
     root.style.setProperty("--lw-margin", m + "px");
-    layer.style.setProperty("--lw-weapon", size.weapon + "px");
-    layer.style.setProperty("--lw-fire", size.fire + "px");
-    // The prompt sits on the game's frame, under the title's own words.
-    start.style.top = ((h - frameHeight) / 2 + frameHeight * 0.88) + "px";
-    start.style.fontSize = clamp(frameHeight * 0.045, 14, 30) + "px";
   }
 
   // --- showing and hiding ---
@@ -327,6 +605,8 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     });
     weapons.forEach(function (b, i) { b.classList.toggle("lw-lit", i === litWeapon); });
     paused = (state & Flag.Paused) !== 0;
+    panelShown = (state & Flag.Panel) !== 0;
+    placeWords();
     layer.classList.toggle("lw-paused", paused);
     layer.classList.toggle("lw-muted", (state & Flag.Muted) !== 0);
     if (shown && gamepadInUse())
@@ -415,6 +695,12 @@ html.lw-no-fullscreen #fullscreen { display: none; }
 
   // What a new finger at (x, y) does.
   function roleAt(x, y) {
+    // The result, once in, goes back to the title as its words say; while
+    // it slides in a tap does nothing.
+    if (!inPlay && resultIn)
+      return { role: "key", key: Key.Esc };
+    if (!inPlay && game.lanewardenShown && game.lanewardenShown.some(function (d) { return d.path === "img/Result.png"; }))
+      return { role: "none" };
     if (!inPlay)
       return { role: "enter", key: Key.Enter };
     var slack = Math.min(16, size.small * 0.4);
@@ -549,6 +835,15 @@ html.lw-no-fullscreen #fullscreen { display: none; }
     if (touchDevice && document.fullscreenElement && screen.orientation && screen.orientation.lock)
       screen.orientation.lock("landscape").catch(function () {});
   });
+
+  // The words move with the frame that shows them, in the same paint.
+  var onFrame = game.onFrame;
+  game.onFrame = function (workMs) {
+    if (onFrame)
+      onFrame(workMs);
+    if (touchDevice && ready())
+      placeWords();
+  };
 
   window.addEventListener("resize", layout);
   window.addEventListener("orientationchange", layout);

@@ -186,11 +186,14 @@ async function control(page, selector) {
   }, selector);
   return shown.jsonValue();
 }
-const controlsShown = (want) => (want === "play" ?
-  !!document.querySelector(".lw-fire").offsetParent && !document.querySelector(".lw-start").offsetParent :
-  want === "title" ?
-  !!document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent :
-  !document.querySelector(".lw-start").offsetParent && !document.querySelector(".lw-fire").offsetParent);
+// Which of the page's touch things show: play's controls, the title's
+// touch words, or neither (a key was used).
+const controlsShown = (want) => {
+  const fire = !!document.querySelector(".lw-fire").offsetParent;
+  const start = document.querySelector(".lw-w-start");
+  const title = !!start && !!start.offsetParent && getComputedStyle(start).display !== "none";
+  return want === "play" ? fire && !title : want === "title" ? title && !fire : !title && !fire;
+};
 
 const hintShown = () => {
   const hint = document.getElementById("lw-turn");
@@ -304,9 +307,9 @@ async function playByTouch(browser, viewport, run) {
         if (attempt === 3 || !(await playEnded(page)))
           throw error;
         step(`play ended under the test (${error.message}); again in a fresh game`);
-        const back = await control(page, ".lw-back");
-        await fingers.tap(back.x, back.y);
-        await frameUntil(page, "back did not return to the title", Regions.title, isTitle);
+        // The result has slid in: a tap returns to the title.
+        await fingers.tap(viewport.width / 2, viewport.height / 2);
+        await frameUntil(page, "a tap on the result did not return to the title", Regions.title, isTitle);
         await fingers.tap(viewport.width / 2, viewport.height / 2);
         await frameUntil(page, "a tap did not start play again", Regions.shipAt(ShipStartX, ShipStartY),
           (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
@@ -404,6 +407,197 @@ async function playByTouch(browser, viewport, run) {
   }
 }
 
+// Where the game's pictures name its keys, in its 1920 x 1080 frame (the
+// title text drawn at 210, 300), and the text of the play field's strips:
+// the test's own record of the pictures, not the page's.
+const KeyHints = {
+  title: [box(692, 558, 539, 100), box(359, 681, 1202, 84)],  // "Press Enter", "End"; the keys' box
+  play: [box(1621, 65, 250, 45), box(1557, 975, 314, 15)],    // "P · pause ... F11"; "ARROWS move · SPACE fire"
+  pause: [box(699, 461, 130, 64), box(699, 553, 130, 64), box(677, 692, 566, 68)],  // the P and Esc caps; the lines below
+  result: [box(332, 925, 478, 26)],                                                 // "Press Esc to return to the title"
+};
+const StripText = [
+  box(52, 62, 411, 62), box(577, 64, 766, 66), box(1621, 65, 250, 45),              // name, waves' bar, hints
+  box(19, 946, 110, 120), box(132, 952, 170, 80), box(671, 952, 566, 109),          // gauge, lives, weapon cards
+  box(1557, 975, 314, 53), box(1447, 1046, 424, 15),                                 // hints, the base's line
+];
+const Sizes = [
+  ["phone 844x390", Phone],
+  ["phone 667x375", { ...Phone, width: 667, height: 375, deviceScaleFactor: 2 }],
+  ["tablet 1180x820", Tablet],
+  ["tablet 1366x1024", { ...Tablet, width: 1366, height: 1024 }],
+];
+
+// In the page: what covers each of `hints` (canvas boxes) on the page, and
+// which controls in sight overlap any of `avoid`. A hint is covered when
+// touch words in full sight hold its whole box and are what the page shows
+// on top at its centre.
+function coverage(hints, avoid) {
+  const canvas = document.getElementById("canvas").getBoundingClientRect();
+  const scale = canvas.width / 1920;
+  const onPage = (b) => ({ left: canvas.left + b.x * scale, top: canvas.top + b.y * scale,
+                           right: canvas.left + (b.x + b.width) * scale, bottom: canvas.top + (b.y + b.height) * scale });
+  const inSight = (e) => {
+    for (let at = e; at; at = at.parentElement) {
+      const style = getComputedStyle(at);
+      if (style.display === "none" || style.visibility === "hidden" || Number(style.opacity) < 0.99)
+        return false;
+    }
+    return true;
+  };
+  const words = [...document.querySelectorAll(".lw-word")].filter(inSight);
+  const uncovered = hints.filter((hint) => {
+    const h = onPage(hint);
+    const holder = words.find((e) => {
+      const r = e.getBoundingClientRect();
+      return r.left <= h.left + 0.5 && r.top <= h.top + 0.5 && r.right >= h.right - 0.5 && r.bottom >= h.bottom - 0.5;
+    });
+    if (!holder)
+      return true;
+    // What a finger would meet there, were the words not see-through to
+    // touches: the words, not the canvas or anything over them.
+    const layers = [...document.querySelectorAll(".lw-words, .lw-word, .lw-word *")];
+    layers.forEach((e) => { e.style.pointerEvents = "auto"; });
+    const top = document.elementFromPoint((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+    layers.forEach((e) => { e.style.pointerEvents = ""; });
+    return !top || top.closest(".lw-word") !== holder;
+  }).map((b) => [b.x, b.y, b.width, b.height].join(","));
+  // Controls faint or dimmed (in a pause) still cover what is under them.
+  const controls = [...document.querySelectorAll(".lw-stick, .lw-button, #fullscreen")]
+    .filter((e) => e.offsetParent !== null && e.getBoundingClientRect().width > 0);
+  const overlaps = [];
+  for (const e of controls) {
+    const r = e.getBoundingClientRect();
+    const x = r.left + r.width / 2, y = r.top + r.height / 2, radius = r.width / 2;
+    for (const b of avoid) {
+      const a = onPage(b);
+      const dx = Math.max(a.left - x, 0, x - a.right), dy = Math.max(a.top - y, 0, y - a.bottom);
+      if (Math.hypot(dx, dy) < radius)
+        overlaps.push(`${e.className || e.id} over ${[b.x, b.y, b.width, b.height].join(",")}`);
+    }
+  }
+  return { uncovered, overlaps };
+}
+
+// The touch words over the key hints of the title, play and the pause
+// panel at a phone's or a tablet's size, no control over a hint or the
+// strips' text, a key bringing the key hints back and a touch the words;
+// upright, only the hint to turn the device. Each failure is kept, so
+// one run tells all that is wrong.
+async function hintsAtSize(browser, name, viewport) {
+  const { page, log } = await openPage(browser, viewport);
+  const fingers = new Fingers(await page.createCDPSession());
+  const failures = [];
+  const check = async (what, hints, avoid) => {
+    const { uncovered, overlaps } = await page.evaluate(coverage, hints, avoid);
+    if (uncovered.length)
+      failures.push(`${what}: no touch words over the key hints at ${uncovered.join(" and ")}`);
+    if (overlaps.length)
+      failures.push(`${what}: ${overlaps.join("; ")}`);
+  };
+  // The words of a screen in full sight (the title's fade done), or a
+  // failure once the wait is over.
+  const settled = async (what, selector) => {
+    try {
+      await until(page, `${what}: no touch words`, (selector) =>
+        [...document.querySelectorAll(selector)].some((e) => e.offsetParent && getComputedStyle(e).opacity === "1"), selector);
+    } catch (error) {
+      failures.push(error.message);
+    }
+  };
+  const wordsShown = () => [...document.querySelectorAll(".lw-word")].some((e) => e.offsetParent !== null);
+  try {
+    await frameUntil(page, "no title screen", Regions.title, isTitle);
+    // The title's text has faded in after 128 frames.
+    await until(page, "the title did not fade in", () => Module.framesShown > 130);
+    await settled("title", ".lw-w-start");
+    await check("title", KeyHints.title, KeyHints.title);
+
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await frameUntil(page, "a tap did not start play", Regions.shipAt(ShipStartX, ShipStartY),
+      (s) => matchAt(s, ship0, ShipStartX, ShipStartY) > 0.9);
+    await until(page, "no play controls", controlsShown, "play");
+    // The controls at once, the words later: the pause holds play, which
+    // enemies could otherwise end while the test waits.
+    await check("play", [], StripText);
+
+    const pauseButton = await control(page, ".lw-pause");
+    await fingers.tap(pauseButton.x, pauseButton.y);
+    await frameUntil(page, "the pause button showed no pause panel", Regions.panel, panelShown);
+    await settled("pause", ".lw-w-cap");
+    await check("pause", KeyHints.pause, StripText.concat(KeyHints.pause));
+
+    // A keyboard's player, on a device with both: the key hints, as drawn;
+    // the next touch (resuming) brings the words back.
+    await page.keyboard.press("Shift");
+    try {
+      await until(page, "a key left touch words over the key hints", (shown) => !eval(shown)(), wordsShown.toString());
+    } catch (error) {
+      failures.push(error.message);
+    }
+    await fingers.tap(pauseButton.x, pauseButton.y);
+    await frameUntil(page, "the pause button did not resume after a key", Regions.panel, (s) => !panelShown(s));
+    await settled("play, touched after a key", ".lw-w-top");
+    await check("play, touched after a key", KeyHints.play, StripText);
+
+    // Upright the page asks to turn the device, over everything.
+    await page.setViewport(upright(viewport));
+    await until(page, "no hint to turn the device", (shown) => eval(shown)(), hintShown.toString());
+    const upShown = await page.evaluate(() => [...document.querySelectorAll(".lw-stick, .lw-button")]
+      .filter((e) => e.offsetParent !== null).map((e) => e.className));
+    if (upShown.length)
+      failures.push(`upright: controls over the hint to turn the device: ${upShown.join(", ")}`);
+    if (log.problems.length)
+      failures.push(`the page reported problems: ${log.problems.join("; ")}`);
+  } catch (error) {
+    failures.push(error.message);
+  }
+  if (failures.length) {
+    const keep = fs.mkdtempSync(path.join(os.tmpdir(), `lanewarden-web-touch-hints-`));
+    fs.writeFileSync(path.join(keep, "last-screenshot.png"), await page.screenshot({ type: "png" }));
+    fs.writeFileSync(path.join(keep, "console.txt"), log.lines.concat(log.problems).join("\n") + "\n");
+    failures.push(`(last screenshot and console kept in ${keep})`);
+  }
+  await page.close();
+  return failures;
+}
+
+// Play left alone ends (the enemies reach the base); on the result the
+// touch words replace "Press Esc", and a tap returns to the title, as Esc
+// does (play's back button is gone once play has ended).
+async function resultByTouch(browser, viewport) {
+  const { page, log } = await openPage(browser, viewport);
+  const fingers = new Fingers(await page.createCDPSession());
+  try {
+    await frameUntil(page, "no title screen", Regions.title, isTitle);
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await until(page, "no play controls", controlsShown, "play");
+    // Left alone, play ends once enough enemies have passed the base; the
+    // result slides in over a second.
+    const end = Date.now() + 10 * Patience;
+    while (!(await playEnded(page)))
+      if (Date.now() > end)
+        throw new Error(`play left alone did not end (waited ${10 * Patience / 1000} s)`);
+    // Both checked, whatever the first finds.
+    let words = "";
+    try {
+      await until(page, "no touch words on the result",
+        () => [...document.querySelectorAll(".lw-w-result")].some((e) => e.offsetParent && getComputedStyle(e).opacity === "1"));
+      const { uncovered } = await page.evaluate(coverage, KeyHints.result, []);
+      if (uncovered.length)
+        words = `no touch words over the result's key hint at ${uncovered.join(" and ")}`;
+    } catch (error) {
+      words = error.message;
+    }
+    await fingers.tap(viewport.width / 2, viewport.height / 2);
+    await frameUntil(page, "a tap on the result did not return to the title", Regions.title, isTitle);
+    assert.equal(words, "");
+    assert.deepEqual(log.problems, [], "the page reported problems");
+  } finally {
+    await page.close();
+  }
+}
+
 // A desktop with a mouse and no touch: no controls over the game.
 async function desktopShowsNone(browser) {
   const { page, log } = await openPage(browser, { width: 1920, height: 1080, deviceScaleFactor: 1 });
@@ -419,8 +613,9 @@ async function desktopShowsNone(browser) {
   }
 }
 
-// Screenshots to look at: the title and play with a thumb on the stick
-// and one on fire, the hint upright, at phone, tablet and desktop sizes.
+// Screenshots to look at: the title, play, play with a thumb on the stick
+// and one on fire, the pause, the hint upright, at phone, tablet and
+// desktop sizes.
 async function takeShots(browser, folder) {
   fs.mkdirSync(folder, { recursive: true });
   const sizes = [
@@ -436,7 +631,8 @@ async function takeShots(browser, folder) {
     const fingers = new Fingers(await page.createCDPSession());
     try {
       await frameUntil(page, "no title screen", Regions.title, isTitle);
-      await waitFrames(page, 2);
+      // The title's text faded in.
+      await until(page, "the title did not fade in", () => Module.framesShown > 130);
       await page.screenshot({ path: path.join(folder, `${name}-title.png`) });
       if (!viewport.hasTouch)
         continue;
@@ -451,6 +647,12 @@ async function takeShots(browser, folder) {
       await waitFrames(page, 30);
       await page.screenshot({ path: path.join(folder, `${name}-thumbs.png`) });
       await fingers.liftAll();
+      const pauseButton = await control(page, ".lw-pause");
+      await fingers.tap(pauseButton.x, pauseButton.y);
+      await frameUntil(page, "no pause panel", Regions.panel, panelShown);
+      await until(page, "no pause words", () => !!document.querySelector(".lw-w-cap").offsetParent);
+      await page.screenshot({ path: path.join(folder, `${name}-pause.png`) });
+      await fingers.tap(pauseButton.x, pauseButton.y);
       if (viewport.isMobile) {
         await page.setViewport(upright(viewport));
         await until(page, "no hint", (shown) => eval(shown)(), hintShown.toString());
@@ -478,6 +680,25 @@ try {
         console.log(`not ok ${run} - ${name}: ${error.message}`);
       }
     }
+  }
+  for (let run = 1; run <= runs; run++) {
+    for (const [name, viewport] of Sizes) {
+      const failures = await hintsAtSize(browser, name, viewport);
+      if (failures.length) {
+        failed++;
+        console.log(`not ok ${run} - ${name}: ${failures.join("\n  ")}`);
+      } else {
+        console.log(`ok ${run} - ${name}: touch words over the key hints of title, play and pause, no control over them`);
+      }
+    }
+  }
+  try {
+    const started = Date.now();
+    await resultByTouch(browser, Phone);
+    console.log(`ok - the result by touch, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  } catch (error) {
+    failed++;
+    console.log(`not ok - the result by touch: ${error.message}`);
   }
   try {
     await desktopShowsNone(browser);

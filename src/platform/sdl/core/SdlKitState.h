@@ -24,8 +24,9 @@ struct SdlPicture {
     // and freed through that way's table only.
     void* drawn = nullptr;
     int width = 0, height = 0;
-    bool opaque = false;  // no transparent pixel: copy, never blend
-    bool ready = false;   // made ready for the kit's way of drawing
+    bool opaque = false;   // no transparent pixel: copy, never blend
+    bool ready = false;    // made ready for the kit's way of drawing
+    bool watched = false;  // the page is told where each shown frame has it
 };
 
 struct SdlKitState {
@@ -91,8 +92,19 @@ void SdlFreePictures();
 void SdlDrawHeld();
 void SdlDropHeld();
 // After each shown frame: pictures whose files have come are queued for
-// decoding.
+// decoding, and the page told where the pictures it watches were drawn.
 void SdlPicturesFrame();
+// The browser's page lays its touch words over the key hints of some
+// pictures (web/touch.js): whether it watches the one at `path`, and, after
+// a frame is shown whose watched pictures differ from the last one's, where
+// they were drawn and how faded (in drawing order). Elsewhere nothing is
+// watched.
+struct SdlShownPicture {
+    int picture, x, y, opacity;
+    bool operator==(const SdlShownPicture&) const = default;
+};
+bool SdlPageWatches(const std::string& path);
+void SdlPublishShownPictures(const std::vector<SdlShownPicture>& shown);
 
 // What differs between platforms: one variant file of each per platform,
 // chosen by the build files.

@@ -20,13 +20,15 @@ constexpr int Paused = 1 << 17;
 constexpr int PlayBegan = 1 << 18;
 constexpr int Running = 1 << 19;
 constexpr int Muted = 1 << 20;
+constexpr int Panel = 1 << 21;  // the pause panel shows
 
 struct Flag {
     const char* name;
     int bit;
 };
 constexpr Flag Flags[] = {
-    {"InPlay", InPlay}, {"Paused", Paused}, {"PlayBegan", PlayBegan}, {"Running", Running}, {"Muted", Muted},
+    {"InPlay", InPlay},   {"Paused", Paused}, {"PlayBegan", PlayBegan},
+    {"Running", Running}, {"Muted", Muted},   {"Panel", Panel},
 };
 
 // clang-format off
@@ -69,7 +71,8 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_key_bit(int code)
 }
 
 // The keys the game saw held and whether a game began, both since the last
-// call; whether the game is in play, paused by the player, and running.
+// call; whether the game is in play, paused by the player (and whether the
+// pause panel shows, for the player's pause or the page hidden), and running.
 EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
 {
     int state = static_cast<int>(sdlInput.keysSeen);
@@ -81,6 +84,8 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
         state |= InPlay;
     if (SdlPlayerPause().on)
         state |= Paused;
+    if (SdlPaused() && sdlKit.pause.allowed)
+        state |= Panel;
     if (SdlSoundMuted())
         state |= Muted;
     if (sdlKit.started && !sdlKit.ended)

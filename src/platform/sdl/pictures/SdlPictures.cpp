@@ -213,6 +213,11 @@ void SdlDrawHeld()
 void SdlPicturesFrame()
 {
     TakeArrivals();
+    if (sdlPictures.drawing != sdlPictures.shown) {
+        sdlPictures.shown = sdlPictures.drawing;
+        SdlPublishShownPictures(sdlPictures.shown);
+    }
+    sdlPictures.drawing.clear();
 }
 
 void SdlDropHeld()
@@ -248,6 +253,8 @@ void SdlFreePictures()
     held.clear();
     toCome.clear();
     laterFiles = {};
+    sdlPictures.drawing.clear();
+    sdlPictures.shown.clear();
     SdlDecodeStop();
     for (SdlPicture& picture : sdlPictures.pictures) {
         if (sdlKit.draw)
@@ -286,6 +293,7 @@ ImageHandle LoadImage(const char* path)
             if (!bytes.empty())
                 SdlDecodeLater(index, file, std::move(bytes), DecodedFor());
         }
+        sdlPictures.pictures.back().watched = SdlPageWatches(given);
         sdlPictures.pictureByPath.emplace(given, index);
     }
     sdlPictures.pictureOfHandle.push_back(index);
@@ -313,6 +321,8 @@ void DrawImage(int x, int y, ImageHandle image, bool transparent)
     const int opacity = Opacity();
     if (picture < 0 || opacity <= 0)
         return;
+    if (sdlPictures.pictures[static_cast<size_t>(picture)].watched)
+        sdlPictures.drawing.push_back({picture, x, y, opacity});
     DrawOrHold(Draw{Draw::Image, picture, x, y, 0, 0, 1.0, 0.0, transparent, false, false, opacity, 0});
 }
 

@@ -14,6 +14,9 @@ struct SdlPicturesState {
     std::vector<int> pictureOfHandle;  // handle -> index into pictures
     int blendMode = 0;
     int blendOpacity = 255;
+    // Plain draws of watched pictures: in the frame being drawn, and in the
+    // last one shown.
+    std::vector<SdlShownPicture> drawing, shown;
 };
 
 extern SdlPicturesState sdlPictures;
