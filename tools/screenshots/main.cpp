@@ -119,7 +119,8 @@ bool Save(const std::string& path)
     bool ok = true;
     for (int y = 0; y < height && ok; y++) {
         for (int x = 0; x < width; x++) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint32_t p =
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
             row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
             row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);

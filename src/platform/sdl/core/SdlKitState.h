@@ -94,17 +94,6 @@ void SdlDropHeld();
 // After each shown frame: pictures whose files have come are queued for
 // decoding, and the page told where the pictures it watches were drawn.
 void SdlPicturesFrame();
-// The browser's page lays its touch words over the key hints of some
-// pictures (web/touch.js): whether it watches the one at `path`, and, after
-// a frame is shown whose watched pictures differ from the last one's, where
-// they were drawn and how faded (in drawing order). Elsewhere nothing is
-// watched.
-struct SdlShownPicture {
-    int picture, x, y, opacity;
-    bool operator==(const SdlShownPicture&) const = default;
-};
-bool SdlPageWatches(const std::string& path);
-void SdlPublishShownPictures(const std::vector<SdlShownPicture>& shown);
 
 // What differs between platforms: one variant file of each per platform,
 // chosen by the build files.

@@ -84,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE int lanewarden_touch_state()
         state |= InPlay;
     if (SdlPlayerPause().on)
         state |= Paused;
-    if (SdlPaused() && sdlKit.pause.allowed)
+    if (SdlPaused() && SdlPlayerPause().allowed)
         state |= Panel;
     if (SdlSoundMuted())
         state |= Muted;

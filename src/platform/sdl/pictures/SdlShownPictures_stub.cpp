@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/core/SdlKitState.h"
+#include "platform/sdl/pictures/SdlPicturesState.h"
 
 bool SdlPageWatches(const std::string& /*path*/)
 {
