@@ -1,5 +1,5 @@
 # The browser build (Emscripten), made by scripts/build/web.sh: the game as
-# lanewarden.js and .wasm beside our own index.html in dist/, with the
+# lanewarden.js and .wasm beside our own index.html in site/, with the
 # pictures and sounds laid out for the page to fetch (the title's first, in
 # one package; the rest after the first frame), static files for any web
 # server.
@@ -63,7 +63,9 @@ set(web_link_options
   # The page's touch controls call the kit (src/platform/sdl/input/SdlTouch_web.cpp)
   # and nothing in the game does: naming one of its functions keeps that
   # file in the link, which exports them all.
-  "-Wl,--undefined=lanewarden_touch_state")
+  "-Wl,--undefined=lanewarden_touch_state"
+  # The page asks which screen shows (src/platform/sdl/input/SdlScreenShown_web.cpp).
+  "-Wl,--undefined=lanewarden_title_shown")
 
 # The pictures as the page fetches them: packed smaller by zopflipng, with
 # their pixels checked unchanged (scripts/build/web-squeeze-png.mjs);
@@ -114,7 +116,9 @@ function(web_files target folder)
     VERBATIM)
 endfunction()
 
-set(web_dist "${CMAKE_BINARY_DIR}/dist")
+# The build's files under their plain names; scripts/build/web.sh publishes
+# them into dist/ named by their content (scripts/build/web-name.mjs).
+set(web_dist "${CMAKE_BINARY_DIR}/site")
 target_link_options(lanewarden PRIVATE ${web_link_options})
 set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}")
 web_files(lanewarden "${web_dist}")

@@ -300,6 +300,8 @@ int SdlKeyBit(int code)
 void SdlInputFrameShown()
 {
     sdlInput.touchPressed = 0;
+    sdlInput.keysAskedShown = sdlInput.keysAsked;
+    sdlInput.keysAsked = 0;
 }
 
 // Held keys follow the key events the kit handles (SDL's own keyboard
@@ -389,6 +391,7 @@ int IsKeyDown(int keyCode)
     if (bit < 0)
         return 0;
     const unsigned mask = 1u << bit;
+    sdlInput.keysAsked |= mask;
     const bool down = KeyOrControllerHolds(keyCode) ||
                       ((sdlInput.touchHeld | sdlInput.touchPressed) & mask) != 0;
     if (down)

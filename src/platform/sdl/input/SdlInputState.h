@@ -20,6 +20,10 @@ struct SdlInputState {
     // the game saw held (bits as above), and whether a game began.
     unsigned keysSeen = 0;
     bool playBegan = false;
+    // The keys the game asked about since the last flip began, and those
+    // the frame on screen asked about: which screen it is, for the page.
+    unsigned keysAsked = 0;
+    unsigned keysAskedShown = 0;
     std::vector<SDL_GameController*> controllers;
     bool controllersTried = false;  // the controller subsystem was started
 };
