@@ -8,9 +8,10 @@
 //
 // The worker itself and the zip for publishing are not in the set, nor
 // what the page never fetches: the documents for people who unpack the zip
-// (the licences, the readme) and the web app manifest's icons that the page
-// does not show itself (a browser fetches those when it installs the game,
-// online).
+// (the licences, the readme) and the web app manifest's icons larger than
+// 192 pixels, which a browser fetches only when it installs the game,
+// online. (Chromium fetches the 192-pixel one on every visit, for its
+// install check, so that one is kept.)
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -40,14 +41,16 @@ function filesIn(dist, under = "") {
   return names.sort();
 }
 
-// The manifest's icons that the page itself does not name.
+// The manifest's icons larger than 192 pixels that the page itself does
+// not name.
 function iconsForInstalling(dist) {
   const page = fs.readFileSync(path.join(dist, "index.html"), "utf8");
   const manifest = /<link rel="manifest" href="([^"]+)">/.exec(page);
   if (!manifest)
     return [];
   const icons = JSON.parse(fs.readFileSync(path.join(dist, manifest[1]), "utf8")).icons || [];
-  return icons.map((icon) => icon.src).filter((src) => !page.includes(`"${src}"`));
+  const large = (icon) => String(icon.sizes || "").split(/\s+/).every((size) => Number(size.split("x")[0]) > 192);
+  return icons.filter((icon) => large(icon) && !page.includes(`"${icon.src}"`)).map((icon) => icon.src);
 }
 
 // Writes DIST/sw.js; returns the build's version and its files.
