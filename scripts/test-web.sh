@@ -8,7 +8,9 @@
 # zip for publishing in Chromium (tests/web/offline.mjs); then its loading
 # in Chromium with the server failing on purpose (bodies that break off in
 # Firefox too), and the bytes of its first screen against their budget
-# (tests/web/loading.mjs). First, the
+# (tests/web/loading.mjs); then ordinary hosts in all three engines (a
+# .wasm of another type, caching headers, uploads between visits;
+# tests/web/hosts.mjs). First, the
 # replay tool built for node as the page's game is built must play 60,000
 # frames exactly as the native one (tests/tools/replay_matches.sh). CI runs it
 # after the desktop suite.
@@ -56,6 +58,7 @@ browsers tests/web/e2e.mjs --runs "$runs" --engines "$engines"
 browsers tests/web/touch.mjs --runs "$runs"
 browsers tests/web/offline.mjs --runs "$runs"
 browsers tests/web/loading.mjs
+browsers tests/web/hosts.mjs --runs "$runs"
 if $bench; then
   cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
   browsers tests/web/bench.mjs
