@@ -6,6 +6,9 @@
 // - no-cache on index.html only, a year's freshness on everything else:
 //   after an upload the next visit runs the new build whole, no file of the
 //   old one;
+// - the page fresh for a day, everything else revalidated (the other way
+//   round): after an upload the next visit runs the new build whole (the
+//   kept page finds its files gone and starts the new one);
 // - Last-Modified only (heuristic freshness, no Cache-Control): a visit
 //   after an upload runs one build whole; where it is the old one, the
 //   page finds the new one, says so outside the canvas, goes on through a
@@ -20,7 +23,8 @@
 // Each build is made from build-web/site as the build makes one, marked so
 // the page can tell which build's page and script run (tests/web/published.mjs). Every wait is for what it checks.
 //
-//   node tests/web/hosts.mjs [--dist DIR] [--site DIR] [--engines LIST] [--runs N] [--checks type,no-cache,last-modified,worker]
+//   node tests/web/hosts.mjs [--dist DIR] [--site DIR] [--engines LIST] [--runs N]
+//                            [--checks type,no-cache,page-fresh,last-modified,worker]
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -35,7 +39,7 @@ import { markedBuild, publishedNames } from "./published.mjs";
 const site = path.resolve(option("--site", path.join(dist, "..", "site")));
 const engines = option("--engines", "chromium,firefox,webkit").split(",");
 const runs = Number(option("--runs", "1"));
-const only = option("--checks", "type,no-cache,last-modified,worker").split(",");
+const only = option("--checks", "type,no-cache,page-fresh,last-modified,worker").split(",");
 const Patience = 90000;
 // Game frames of play the page is watched through for a switch that must
 // not come.
@@ -47,7 +51,8 @@ const Year = 365 * 24 * 3600;
 // Serves `server.root` on 127.0.0.1 the way `server.host` says:
 // - wasmType: the Content-Type of .wasm (null: none at all);
 // - cache: "no-cache-page" (index.html revalidated by its ETag, every other
-//   file fresh for a year) or "last-modified" (Last-Modified only, each
+//   file fresh for a year), "page-fresh" (index.html fresh for a day, every
+//   other file revalidated by its ETag) or "last-modified" (Last-Modified only, each
 //   root's files dated `server.dated.get(root)`, If-Modified-Since
 //   answered);
 // - noWorker: the page finds no service worker (a script ahead of its own);
@@ -72,10 +77,14 @@ async function hostServer(root, host) {
       headers["Content-Type"] = type;
     if (ext === ".html" && server.host.noWorker)
       bytes = Buffer.from(bytes.toString("utf8").replace("<head>", "<head>\n<script>delete Navigator.prototype.serviceWorker;</script>"));
-    if (server.host.cache === "no-cache-page") {
+    if (server.host.cache === "no-cache-page" || server.host.cache === "page-fresh") {
       const tag = `"${crypto.createHash("sha1").update(bytes).digest("hex")}"`;
       headers.ETag = tag;
-      headers["Cache-Control"] = ext === ".html" ? "no-cache" : `public, max-age=${Year}`;
+      const page = ext === ".html";
+      if (server.host.cache === "no-cache-page")
+        headers["Cache-Control"] = page ? "no-cache" : `public, max-age=${Year}`;
+      else
+        headers["Cache-Control"] = page ? "max-age=86400" : "no-cache";
       if (request.headers["if-none-match"] === tag) {
         response.writeHead(304, headers).end();
         return;
@@ -286,6 +295,32 @@ async function noCachePage(engine, temp, notes) {
   }
 }
 
+// An upload between two visits to a host that keeps the page fresh for a
+// day and has every other file revalidated.
+async function pageFresh(engine, temp, notes) {
+  const a = await build(temp, "A"), b = await build(temp, "B");
+  const server = await hostServer(a.folder, { wasmType: "application/wasm", cache: "page-fresh", noWorker: true });
+  try {
+    let driver = await visit(engine, server);
+    runsWhole(await until(driver, "no title of the first build", settledTitle), a);
+    await driver.close();
+    server.root = b.folder;
+    server.log.length = 0;
+    driver = await visit(engine, server);
+    try {
+      const state = await until(driver, "no title of the new build after the upload", (s) => settledTitle(s) && s.page === b.mark);
+      runsWhole(state, b);
+      const pages = server.log.filter((r) => r.name === "/index.html").length;
+      notes.push(`the page fresh for a day, the rest revalidated: the visit after the upload ran the new build whole ` +
+                 `(the page asked for ${pages} times${server.log.some((r) => r.name.startsWith("/lanewarden-files.") && !b.names.has(r.name.slice(1))) ? ", the kept page's files gone first" : ""})`);
+    } finally {
+      await driver.close();
+    }
+  } finally {
+    server.close();
+  }
+}
+
 // An upload between two visits to a host that sends Last-Modified only.
 async function lastModifiedOnly(engine, temp, notes) {
   const a = await build(temp, "A"), b = await build(temp, "B"), c = await build(temp, "C");
@@ -372,6 +407,7 @@ async function withWorker(engine, temp, notes) {
 const checks = [
   ["type", ".wasm of another type, Try again", wrongType],
   ["no-cache", "no-cache on the page only", noCachePage],
+  ["page-fresh", "the page fresh for a day, the rest revalidated", pageFresh],
   ["last-modified", "Last-Modified only", lastModifiedOnly],
   ["worker", "an upload with the service worker", withWorker],
 ];
