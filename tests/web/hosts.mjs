@@ -41,6 +41,10 @@ const engines = option("--engines", "chromium,firefox,webkit").split(",");
 const runs = Number(option("--runs", "1"));
 const only = option("--checks", "type,no-cache,page-fresh,last-modified,worker").split(",");
 const Patience = 90000;
+// Chromium now and then begins a returning visit's look for a new worker a
+// minute late (tests/web/offline.mjs): the word of a new version may wait
+// for it.
+const WorkerPatience = 180000;
 // Game frames of play the page is watched through for a switch that must
 // not come.
 const PlayFrames = 180;
@@ -148,8 +152,8 @@ const pageState = () => {
 };
 
 // Resolves once `ok(state)` holds; a page loading anew is read anew.
-async function until(driver, what, ok) {
-  const end = Date.now() + Patience;
+async function until(driver, what, ok, ms = Patience) {
+  const end = Date.now() + ms;
   let state = null, problem = "";
   for (;;) {
     try {
@@ -160,7 +164,7 @@ async function until(driver, what, ok) {
       problem = error.message;
     }
     if (Date.now() > end)
-      throw new Error(`${what}: waited ${Patience / 1000} s; the page shows ${JSON.stringify({ ...state, files: undefined })}` +
+      throw new Error(`${what}: waited ${ms / 1000} s; the page shows ${JSON.stringify({ ...state, files: undefined })}` +
                       (problem ? `; last problem: ${problem}` : ""));
     await new Promise((later) => setTimeout(later, 50));
   }
@@ -193,7 +197,7 @@ const settledTitle = (s) => s.frames > 0 && s.title && s.failed === "";
 // not switch; the return to the title does, to `next`, whole. Resolves to
 // the new page's state.
 async function switchAtTitle(driver, next, notes, label) {
-  const told = await until(driver, "no word of the new version", (s) => s.notice !== "");
+  const told = await until(driver, "no word of the new version", (s) => s.notice !== "", WorkerPatience);
   assert.match(told.notice, /new version is ready/);
   // Keys held until the game has seen them: it reads them once a frame.
   await driver.keyDown("Enter");
@@ -215,7 +219,7 @@ async function switchAtTitle(driver, next, notes, label) {
 
 // The notice taken at once (a tap, or `key`) starts `next`.
 async function switchAtOnce(driver, next, { key = null } = {}) {
-  const told = await until(driver, "no word of the new version", (s) => s.notice !== "" && s.noticeAt);
+  const told = await until(driver, "no word of the new version", (s) => s.notice !== "" && s.noticeAt, WorkerPatience);
   if (key)
     await driver.press(key);
   else
