@@ -204,7 +204,7 @@ async function switchAtTitle(driver, next, notes, label) {
   const inPlay = await until(driver, "Enter did not start play", (s) => s.frames > 0 && !s.title);
   await driver.keyUp("Enter");
   const played = await until(driver, `${PlayFrames} frames of play`, (s) => s.frames >= inPlay.frames + PlayFrames || s.born !== told.born);
-  assert.equal(played.born, told.born, "the page switched to the new version in the middle of a game");
+  assert.equal(played.born, told.born, `the page loaded anew in the middle of a game: ${JSON.stringify({ ...played, files: undefined })}`);
   assert.ok(!played.title, "play left for the title by itself");
   await driver.keyDown("Escape");
   const after = await until(driver, "the return to the title did not start the new version",
