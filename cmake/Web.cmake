@@ -1,5 +1,5 @@
 # The browser build (Emscripten), made by scripts/build/web.sh: the game as
-# lanewarden.js and .wasm beside our own index.html in dist/, with the
+# lanewarden.js and .wasm beside our own index.html in site/, with the
 # pictures and sounds laid out for the page to fetch (the title's first, in
 # one package; the rest after the first frame), static files for any web
 # server.
@@ -110,7 +110,9 @@ function(web_files target folder)
     VERBATIM)
 endfunction()
 
-set(web_dist "${CMAKE_BINARY_DIR}/dist")
+# The build's files under their plain names; scripts/build/web.sh publishes
+# them into dist/ named by their content (scripts/build/web-name.mjs).
+set(web_dist "${CMAKE_BINARY_DIR}/site")
 target_link_options(lanewarden PRIVATE ${web_link_options})
 set_target_properties(lanewarden PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_dist}")
 web_files(lanewarden "${web_dist}")

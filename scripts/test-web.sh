@@ -10,7 +10,9 @@
 # Firefox too), and the bytes of its first screen against their budget
 # (tests/web/loading.mjs); then the game's pace on a slow phone and beside
 # a bare page (tests/web/pace.mjs), and its move off a way of drawing made
-# slow on purpose (tests/web/drawing.mjs). First, the
+# slow on purpose (tests/web/drawing.mjs); then ordinary hosts in all three
+# engines (a .wasm of another type, caching headers, uploads between
+# visits; tests/web/hosts.mjs). First, the
 # replay tool built for node as the page's game is built must play 60,000
 # frames exactly as the native one (tests/tools/replay_matches.sh). CI runs it
 # after the desktop suite.
@@ -64,6 +66,7 @@ browsers tests/web/loading.mjs
 cmake --build build-web -j"$(nproc)" --target lanewarden-web-bench
 browsers tests/web/pace.mjs
 browsers tests/web/drawing.mjs
+browsers tests/web/hosts.mjs --runs "$runs"
 if $bench; then
   browsers tests/web/bench.mjs
 fi

@@ -2,8 +2,9 @@
 // a second visit starts at once and the game plays without a network.
 //
 // scripts/build/web-offline.mjs writes it into dist/ with the build's list below:
-// every file beside it and the SHA-256 of its bytes. The list is the
-// version: a new build changes this file, and the browser installs it anew.
+// every file beside it that the page fetches, and the SHA-256 of its bytes
+// (the list is the version: a new build changes this file, and the browser
+// installs it anew); and the build its page names (`page`).
 //
 // - Install fetches every file, checks its hash and keeps the set in a cache
 //   of its version. Any failure (a missing file, a file of another build
@@ -81,8 +82,14 @@ self.addEventListener("install", (event) => {
   })());
 });
 
+// Once this build has taken over, every open page learns which build it
+// is; a page of another build tells the player that a new version is ready.
 self.addEventListener("activate", (event) => {
-  event.waitUntil(dropUnusedSets());
+  event.waitUntil((async () => {
+    await dropUnusedSets();
+    for (const page of await self.clients.matchAll({ includeUncontrolled: true, type: "window" }))
+      page.postMessage({ lanewardenBuild: Build.page });
+  })());
 });
 
 // Page (client id) → version. Kept in PagesCache too, with the time it was

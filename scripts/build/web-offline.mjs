@@ -6,11 +6,18 @@
 //
 //   node scripts/build/web-offline.mjs DIST
 //
-// The worker itself and the zip for publishing are not in the set.
+// The worker itself and the zip for publishing are not in the set, nor
+// what the page never fetches: the documents for people who unpack the zip
+// (the licences, the readme) and the web app manifest's icons larger than
+// 192 pixels, which a browser fetches only when it installs the game,
+// online. (Chromium fetches the 192-pixel one on every visit, for its
+// install check, so that one is kept.)
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+
+import { ForReaders } from "./web-name.mjs";
 
 export const WorkerName = "sw.js";
 export const ZipName = "lanewarden-web.zip";
@@ -34,17 +41,32 @@ function filesIn(dist, under = "") {
   return names.sort();
 }
 
+// The manifest's icons larger than 192 pixels that the page itself does
+// not name.
+function iconsForInstalling(dist) {
+  const page = fs.readFileSync(path.join(dist, "index.html"), "utf8");
+  const manifest = /<link rel="manifest" href="([^"]+)">/.exec(page);
+  if (!manifest)
+    return [];
+  const icons = JSON.parse(fs.readFileSync(path.join(dist, manifest[1]), "utf8")).icons || [];
+  const large = (icon) => String(icon.sizes || "").split(/\s+/).every((size) => Number(size.split("x")[0]) > 192);
+  return icons.filter((icon) => large(icon) && !page.includes(`"${icon.src}"`)).map((icon) => icon.src);
+}
+
 // Writes DIST/sw.js; returns the build's version and its files.
 export function writeWorker(dist) {
-  const files = filesIn(dist).map((name) => ({ name, sha256: sha256(fs.readFileSync(path.join(dist, name))) }));
-  if (!files.some((file) => file.name === "index.html"))
+  if (!fs.existsSync(path.join(dist, "index.html")))
     throw new Error(`${dist} has no index.html`);
+  const left = new Set([...ForReaders, ...iconsForInstalling(dist)]);
+  const files = filesIn(dist).filter((name) => !left.has(name))
+    .map((name) => ({ name, sha256: sha256(fs.readFileSync(path.join(dist, name))) }));
   const version = sha256(files.map((file) => `${file.sha256}  ${file.name}\n`).join("")).slice(0, 16);
   const source = fs.readFileSync(template, "utf8");
   const parts = source.split('"@BUILD@"');
   if (parts.length !== 2)
     throw new Error(`${template} must hold "@BUILD@" once`);
-  const build = { version, files };
+  const named = /<meta name="lanewarden-build" content="([^"]*)">/.exec(fs.readFileSync(path.join(dist, "index.html"), "utf8"));
+  const build = { version, page: named ? named[1] : "", files };
   fs.writeFileSync(path.join(dist, WorkerName), parts[0] + JSON.stringify(build, null, 1) + parts[1]);
   return build;
 }

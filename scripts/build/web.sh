@@ -2,7 +2,9 @@
 # Builds LANEWARDEN for the browser into build-web/dist/: index.html and the
 # game's .js and .wasm beside it, with the title's pictures in one package
 # and the other pictures and sounds in img/ and sound/ (fetched after the
-# first frame), static files any web server serves, with a service worker
+# first frame), every file but the page named by its content (the build
+# makes them in build-web/site/ under their plain names), static files any
+# web server serves, with a service worker
 # for offline play (sw.js) and all of them packed in lanewarden-web.zip for
 # publishing (see the README).
 #
@@ -104,10 +106,13 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLANEWARDEN_TESTS=OF
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH >/dev/null
 cmake --build build-web -j"$jobs"
 
+site=$repo/build-web/site
 dist=$repo/build-web/dist
 # The licence and the notices of what the build carries (SDL2, SDL2_image,
 # SDL2_mixer and Emscripten's runtime are compiled in), so the zip holds them.
-cp LICENSE THIRD-PARTY.md "$dist/"
+cp LICENSE THIRD-PARTY.md "$site/"
+# Published under names of their content, so no cache mixes two builds.
+node scripts/build/web-name.mjs "$site" "$dist"
 # The service worker for second visits and offline play, listing every file
 # now in dist/ with its hash; then the zip for publishing, worker included.
 node scripts/build/web-offline.mjs "$dist"
@@ -116,10 +121,10 @@ echo "web: built $dist"
 for f in "$dist"/*; do
   if [[ -d $f ]]; then
     # The pictures and sounds the page fetches after the first frame.
-    printf '  %-22s %9d bytes in %d files\n' "$(basename "$f")/" "$(cat "$f"/* | wc -c)" "$(ls "$f" | wc -l)"
+    printf '  %-34s %9d bytes in %d files\n' "$(basename "$f")/" "$(cat "$f"/* | wc -c)" "$(ls "$f" | wc -l)"
     continue
   fi
-  printf '  %-22s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  printf '  %-34s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
 done
 
 if $serve; then

@@ -153,7 +153,7 @@ export async function startBrowser({ args = [] } = {}) {
 
 // Firefox ESR as Debian installs it, headless, over WebDriver BiDi;
 // puppeteer makes and removes its profile.
-export async function startFirefox() {
+export async function startFirefox({ prefs = {} } = {}) {
   return puppeteer.launch({
     browser: "firefox",
     executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
@@ -165,6 +165,7 @@ export async function startFirefox() {
       "datareporting.policy.dataSubmissionEnabled": false,
       "toolkit.telemetry.enabled": false,
       "network.captive-portal-service.enabled": false,
+      ...prefs,
     },
   });
 }
@@ -454,7 +455,7 @@ async function startWindowManager(env, stops) {
 // mode: it draws into an X display, our own Xvfb with a window manager
 // unless WEBKIT_DISPLAY names one (which should have one too). One browser
 // serves every page of a run.
-async function startWebKitEngine() {
+async function startWebKitEngine({ autoplay = "allow" } = {}) {
   // Caches and settings (WebKit's, Mesa's shader cache, openbox's log) go
   // into a home of the run's own.
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "lanewarden-webkit-"));
@@ -482,7 +483,7 @@ async function startWebKitEngine() {
     const capabilities = await session.start(url, {
       "webkitgtk:browserOptions": {
         binary: process.env.MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
-        args: ["--automation", "--autoplay-policy=allow"],
+        args: ["--automation", `--autoplay-policy=${autoplay}`],
       },
     });
     await session.command("POST", "/timeouts", { script: 180000, pageLoad: 120000 });
@@ -506,13 +507,24 @@ async function startWebKitEngine() {
   }
 }
 
+// Each engine's autoplay policy as a desktop browser ships it: sound only
+// after the player's gesture.
+const DesktopAutoplay = {
+  chromium: { args: ["--autoplay-policy=document-user-activation-required"] },
+  firefox: { prefs: { "media.autoplay.default": 1, "media.autoplay.blocking_policy": 0 } },
+  webkit: { autoplay: "allow-without-sound" },
+};
+
 // An engine: its name and version, and new pages on it, each a Driver.
-export async function startEngine(name) {
+// With `autoplay: "desktop"` its pages may sound only after a gesture, as
+// a desktop browser has it (else they may at once).
+export async function startEngine(name, { autoplay = "" } = {}) {
+  const options = autoplay === "desktop" ? DesktopAutoplay[name] : {};
   if (name === "webkit")
-    return startWebKitEngine();
+    return startWebKitEngine(options);
   if (name !== "chromium" && name !== "firefox")
     throw new Error(`no engine named ${name}`);
-  const browser = name === "chromium" ? await startBrowser() : await startFirefox();
+  const browser = name === "chromium" ? await startBrowser(options) : await startFirefox(options);
   const engine = {
     name,
     version: await browser.version(),

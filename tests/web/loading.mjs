@@ -37,6 +37,7 @@ import { serveFolder, servePage, startBrowser, startFirefox } from "./browser.mj
 import { FirstScreenGoals, medianFirstScreen } from "./first-screen.mjs";
 import { dist, img, option } from "./options.mjs";
 import { Image, loadPicture, matchAt, Shot } from "./pictures.mjs";
+import { publishedNames } from "./published.mjs";
 import { ProjectVersion } from "./version.mjs";
 
 const shots = option("--shots", "");
@@ -168,9 +169,14 @@ async function faultyServer() {
   return server;
 }
 
-// The files after the first frame, as the build's index lists them.
-const indexFile = path.join(dist, "lanewarden-files.json");
-const laterFiles = fs.existsSync(indexFile) ? JSON.parse(fs.readFileSync(indexFile, "utf8")).later.map((f) => `/${f.path}`) : [];
+// Each file's address by its plain name (the build names them by their
+// content), and the files after the first frame, as the build's index
+// lists them.
+const names = fs.existsSync(dist) ? publishedNames(dist) : new Map();
+const at = (plain) => `/${names.get(plain) || plain}`;
+const indexFile = path.join(dist, at("lanewarden-files.json"));
+const laterFiles = fs.existsSync(indexFile)
+  ? JSON.parse(fs.readFileSync(indexFile, "utf8")).later.map((f) => `/${f.url || f.path}`) : [];
 const failures = [];
 async function check(name, run) {
   if (only && !name.includes(only))
@@ -184,17 +190,19 @@ async function check(name, run) {
   }
 }
 
-// What the first frame needs, failing in each way the network fails.
+// What the first frame needs, failing in each way the network fails; the
+// message names the file as the website has it.
+const quoted = (file) => file.slice(1).replace(/[.]/g, "\\.");
 const StartFaults = [
-  { file: "/lanewarden.wasm", fault: "missing", says: /missing on this website \(lanewarden\.wasm\)/ },
-  { file: "/lanewarden-title.data", fault: "missing", says: /missing on this website \(lanewarden-title\.data\)/ },
-  { file: "/lanewarden-files.json", fault: "missing", says: /missing on this website \(lanewarden-files\.json\)/ },
-  { file: "/lanewarden.wasm", fault: "truncated", says: /arrived damaged \(lanewarden\.wasm\)/ },
-  { file: "/lanewarden-title.data", fault: "truncated", says: /arrived damaged \(lanewarden-title\.data\)/ },
-  { file: "/lanewarden.wasm", fault: "dropped", says: /connection dropped/ },
-  { file: "/lanewarden.js", fault: "dropped", says: /connection dropped/ },
-  { file: "/lanewarden-title.data", fault: "refused", says: /connection dropped/ },
-];
+  ["lanewarden.wasm", "missing", (f) => `missing on this website \\(${quoted(f)}\\)`],
+  ["lanewarden-title.data", "missing", (f) => `missing on this website \\(${quoted(f)}\\)`],
+  ["lanewarden-files.json", "missing", (f) => `missing on this website \\(${quoted(f)}\\)`],
+  ["lanewarden.wasm", "truncated", (f) => `arrived damaged \\(${quoted(f)}\\)`],
+  ["lanewarden-title.data", "truncated", (f) => `arrived damaged \\(${quoted(f)}\\)`],
+  ["lanewarden.wasm", "dropped", () => "connection dropped"],
+  ["lanewarden.js", "dropped", () => "connection dropped"],
+  ["lanewarden-title.data", "refused", () => "connection dropped"],
+].map(([plain, fault, says]) => ({ file: at(plain), fault, says: new RegExp(says(at(plain))) }));
 
 const browser = await startBrowser();
 const server = await faultyServer();
@@ -218,7 +226,7 @@ try {
           assert.ok(page.consoleLines.some((l) => l.startsWith("lanewarden: could not start: ") && l.includes(file.slice(1))),
                     `no detail on the console: ${page.consoleLines.join(" | ")}`);
           await shoot(page, `start-${fault}-${file.slice(1)}-${sizeName}`);
-          if (sizeName === "desktop" && fault === "dropped" && file === "/lanewarden.wasm") {
+          if (sizeName === "desktop" && fault === "dropped" && file === at("lanewarden.wasm")) {
             // Once the fault is gone, trying again starts the game.
             server.faults.clear();
             await page.click("#retry");
@@ -307,7 +315,7 @@ try {
   await check("a frame that needs a picture whose download keeps failing: waits with word why, then draws it", async () => {
     server.faults.clear();
     server.asked.clear();
-    const needed = "/img/PlayerMode1.png";
+    const needed = at("img/PlayerMode1.png");
     let cutOff = true;
     server.faults.set(needed, () => (cutOff ? "dropped" : null));
     const page = await openPage(browser, `${server.url}/`, Desktop);
@@ -351,7 +359,7 @@ try {
 
   await check("a picture the server does not have: given up, the player told, the game goes on", async () => {
     server.faults.clear();
-    server.faults.set("/img/PlayerMode1.png", "missing");
+    server.faults.set(at("img/PlayerMode1.png"), "missing");
     const page = await openPage(browser, `${server.url}/`, Desktop);
     try {
       await until(page, "no first frame", (s) => s.frames > 0);
@@ -376,7 +384,7 @@ try {
     const index = JSON.parse(fs.readFileSync(indexFile, "utf8"));
     const entry = index.later.find((f) => f.path === "img/PlayerMode1.png");
     entry.width += 1;
-    server.faults.set("/lanewarden-files.json", { bytes: Buffer.from(JSON.stringify(index)) });
+    server.faults.set(at("lanewarden-files.json"), { bytes: Buffer.from(JSON.stringify(index)) });
     const page = await openPage(browser, `${server.url}/`, Desktop);
     try {
       await until(page, "no first frame", (s) => s.frames > 0);
@@ -457,7 +465,7 @@ try {
 const firefox = await startFirefox();
 const pageErrors = (page) => page.consoleLines.filter((l) => l.startsWith("page error: "));
 try {
-  for (const file of ["/lanewarden.wasm", "/lanewarden-title.data"]) {
+  for (const file of [at("lanewarden.wasm"), at("lanewarden-title.data")]) {
     await check(`in Firefox, ${file} cut off mid-body: the player told, no page error`, async () => {
       server.faults.clear();
       server.faults.set(file, "dropped");

@@ -40,9 +40,14 @@ import { box, ShipMaxX, ShipStartX, ShipStartY } from "./field.mjs";
 import { emulateLink, goOffline, SlowLink } from "./network.mjs";
 import { dist, img, option, repo } from "./options.mjs";
 import { Image, Shot, findPicture, loadPicture, matchAt, titleDifference } from "./pictures.mjs";
+import { markedBuild, published } from "./published.mjs";
 import { ProjectVersion } from "./version.mjs";
+import { nameBuild } from "../../scripts/build/web-name.mjs";
 import { WorkerName, ZipName, writeWorker } from "../../scripts/build/web-offline.mjs";
 
+// --site DIR: the build's files under their plain names (build-web/site),
+// which later builds are made from.
+const site = path.resolve(option("--site", path.join(dist, "..", "site")));
 const runs = Number(option("--runs", "1"));
 const loads = Number(option("--loads", "5"));
 const only = option("--checks", "offline,plain,zip").split(",");
@@ -60,48 +65,25 @@ const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex"
 
 // A copy of the built folder (without the zip) in `to`, its worker written
 // again: the build's own must be the same, or the build did not write it
-// over its final files.
+// over its final files; and its files named again from the plain ones must
+// be the same, or the names depend on more than the files.
 function copyBuild(to) {
   fs.cpSync(dist, to, { recursive: true, filter: (from) => path.basename(from) !== ZipName });
   const build = writeWorker(to);
   assert.equal(fs.readFileSync(path.join(to, WorkerName), "utf8"), fs.readFileSync(path.join(dist, WorkerName), "utf8"),
                `${dist}/${WorkerName} does not list the files beside it: was the build's last step skipped?`);
+  const again = `${to}.again`;
+  nameBuild(site, again);
+  writeWorker(again);
+  assert.equal(fs.readFileSync(path.join(again, WorkerName), "utf8"), fs.readFileSync(path.join(to, WorkerName), "utf8"),
+               `${site} named again is not ${dist}`);
+  fs.rmSync(again, { recursive: true, force: true });
   return build;
 }
 
-// Changes a file without changing what it does: a comment in text, an
-// unknown custom section at the end of WebAssembly.
-function change(file, mark) {
-  const bytes = fs.readFileSync(file);
-  let tail;
-  if (file.endsWith(".html"))
-    tail = Buffer.from(`<!-- ${mark} -->\n`);
-  else if (file.endsWith(".js"))
-    tail = Buffer.from(`\n// ${mark}\n`);
-  else if (file.endsWith(".wasm")) {
-    const name = Buffer.from(mark);
-    assert.ok(name.length < 100);
-    tail = Buffer.concat([Buffer.from([0, name.length + 1, name.length]), name]);
-  } else
-    throw new Error(`no harmless change for ${file}`);
-  fs.writeFileSync(file, Buffer.concat([bytes, tail]));
-}
-
-// A second build: `from`'s files with the page, its code and the touch
-// controls changed, and its own worker.
-function secondBuild(from, to, mark) {
-  fs.cpSync(from, to, { recursive: true });
-  for (const name of ["index.html", "lanewarden.js", "lanewarden.wasm", "touch.js"])
-    change(path.join(to, name), mark);
-  // The build's index gives the code's sizes, which the page checks its
-  // downloads against: a build writes it with the code.
-  const indexFile = path.join(to, "lanewarden-files.json");
-  const index = JSON.parse(fs.readFileSync(indexFile, "utf8"));
-  for (const part of [index.script, index.wasm])
-    part.bytes = fs.statSync(path.join(to, part.path)).size;
-  fs.writeFileSync(indexFile, JSON.stringify(index, null, 1));
-  return writeWorker(to);
-}
+// A second build: the page, its code and the touch controls changed, named
+// and with its own worker, as a build makes them.
+const secondBuild = (to, mark) => markedBuild(site, to, mark);
 
 // The bytes' hash of every file of a build folder, by name.
 function hashes(folder) {
@@ -342,7 +324,7 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((valu
 
 async function offlineAndUpdates(temp, notes) {
   const first = copyBuild(path.join(temp, "first"));
-  const second = secondBuild(path.join(temp, "first"), path.join(temp, "second"), "second build");
+  const second = await secondBuild(path.join(temp, "second"), "second build");
   assert.notEqual(first.version, second.version);
   const firstFiles = hashes(path.join(temp, "first")), secondFiles = hashes(path.join(temp, "second"));
   const server = await serveBuilds(path.join(temp, "first"));
@@ -359,7 +341,7 @@ async function offlineAndUpdates(temp, notes) {
     assert.deepEqual(installabilityErrors, [], "Chromium would not offer to install the game");
     const manifest = await tab.session.send("Page.getAppManifest");
     assert.deepEqual(manifest.errors, [], "the manifest has errors");
-    assert.ok(manifest.url.endsWith("/manifest.webmanifest"));
+    assert.match(manifest.url, /\/manifest\.[0-9a-f]{8}\.webmanifest$/);
     await workerActive(tab);
     assert.deepEqual(await keptVersions(tab), [first.version], "the first build is not kept whole");
     const sent = server.log.filter((r) => r.outcome === "200").map((r) => r.name);
@@ -398,8 +380,9 @@ async function offlineAndUpdates(temp, notes) {
     await seeTitle(tab);
     assert.equal(await newWorkerSettles(tab, known), "activated", "the second build's worker did not take over");
     assert.ok((await keptVersions(tab)).includes(second.version), "the second build is not kept whole");
-    const lateTouch = await tab.page.evaluate(() => fetch("touch.js").then((r) => r.text()));
-    assert.equal(sha256(Buffer.from(lateTouch)), firstFiles.get("touch.js"),
+    const firstTouch = published(path.join(temp, "first"), "touch.js");
+    const lateTouch = await tab.page.evaluate((name) => fetch(name).then((r) => r.text()), firstTouch);
+    assert.equal(sha256(Buffer.from(lateTouch)), firstFiles.get(firstTouch),
                  "a page of the first build got a file of the second once it took over");
     await allFrom(tab, firstFiles, "the visit that found the second build");
     await tab.page.close();
@@ -417,13 +400,14 @@ async function offlineAndUpdates(temp, notes) {
     // Failed installs keep the kept set: a third build with a file missing,
     // or whose listed file is still the second build's (a half-done upload).
     const faults = [
-      ["a file missing", (folder) => fs.rmSync(path.join(folder, "lanewarden.wasm"))],
-      ["a file of the second build", (folder) => fs.copyFileSync(path.join(temp, "second", "touch.js"), path.join(folder, "touch.js"))],
+      ["a file missing", (folder) => fs.rmSync(path.join(folder, published(folder, "lanewarden.wasm")))],
+      ["a file of the second build", (folder) => fs.copyFileSync(path.join(temp, "second", published(path.join(temp, "second"), "touch.js")),
+                                                                 path.join(folder, published(folder, "touch.js")))],
     ];
     for (const [fault, spoil] of faults) {
       const folder = fs.mkdtempSync(path.join(temp, "third-"));
       fs.rmSync(folder, { recursive: true });
-      const third = secondBuild(path.join(temp, "second"), folder, `third build ${path.basename(folder)}`);
+      const third = await secondBuild(folder, `third build ${path.basename(folder)}`);
       spoil(folder);
       server.root = folder;
       tab = await openTab(browser, { record: true });
@@ -479,7 +463,7 @@ async function notLocal(temp, notes) {
         await play(tab);
       const context = await tab.page.evaluate(() => ({ secure: isSecureContext, worker: "serviceWorker" in navigator }));
       assert.deepEqual(context, { secure: false, worker: false });
-      for (const name of ["/", "/lanewarden.js", "/lanewarden.wasm", "/lanewarden-title.data"])
+      for (const name of ["/", ...["lanewarden.js", "lanewarden.wasm", "lanewarden-title.data"].map((n) => `/${published(dist, n)}`)])
         assert.ok(server.log.some((r) => r.name === name && r.outcome === "200"), `visit ${visit}: ${name} not fetched`);
       assert.deepEqual(tab.problems, [], `visit ${visit} reported problems`);
       await tab.page.close();
