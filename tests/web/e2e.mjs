@@ -477,11 +477,11 @@ async function problemsOf(driver, server) {
 // them: KeyboardEvent.key is the letter printed on the key, code its US
 // place. Each game key names [key, code, modifiers].
 const Layouts = {
-  de: { Enter: ["Enter", "Enter"], Z: ["z", "KeyY"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "KeyM"],
+  de: { Enter: ["Enter", "Enter"], Esc: ["Escape", "Escape"], Z: ["z", "KeyY"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "KeyM"],
         ZPlace: ["y", "KeyZ"], ShiftZ: ["Z", "KeyY", { shiftKey: true }], Shift: ["Shift", "ShiftLeft"],
         AltGrZ: ["\u2190", "KeyY", { modifierAltGraph: true }], AltGr: ["AltGraph", "AltRight"],
         Dead: ["Dead", "Backquote"] },
-  fr: { Enter: ["Enter", "Enter"], Z: ["z", "KeyW"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "Semicolon"],
+  fr: { Enter: ["Enter", "Enter"], Esc: ["Escape", "Escape"], Z: ["z", "KeyW"], X: ["x", "KeyX"], C: ["c", "KeyC"], M: ["m", "Semicolon"],
         ZPlace: ["w", "KeyZ"], MPlace: [",", "KeyM"] },
 };
 const layoutKeys = (driver, layout) => {
@@ -506,8 +506,12 @@ async function playOnLayouts(driver, server) {
   const muted = () => driver.evaluate(() => (Module._lanewarden_touch_state() & Module.lanewardenTouch.flags.Muted) !== 0);
   for (const layout of Object.keys(Layouts)) {
     const input = layoutKeys(driver, layout);
-    if (layout === "de")
-      await startPlay(driver, input);
+    // Each layout in a game of its own: a game left alone ends within half
+    // a minute of play, and a slow engine's screenshots can take longer
+    // than that for both layouts.
+    if (layout !== "de")
+      await backToTitle(driver, input);
+    await startPlay(driver, input);
     const card = (key, n) => c.holdUntil(input, key, `${key} did not light card ${n + 1} (${input.name})`, Regions.cards,
       (s) => selectedCard(s) === n);
     for (const [key, n] of [["X", 1], ["Z", 0], ["C", 2], ["ZPlace", 0]])
