@@ -48,13 +48,12 @@ mkdir -p "$prefix" "$deps/stamps" "$deps/sources" "$deps/build"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 unset PKG_CONFIG_PATH
 
-# The game is compiled for fast code, the libraries for small code (they are
-# most of what the page fetches before the first frame, and their work per
-# frame is small beside the kit's drawing: measured the same); both with
-# WebAssembly SIMD and link-time optimisation across the libraries and the
-# game.
+# The game and its libraries are compiled for fast code, with WebAssembly
+# SIMD and link-time optimisation across them. Libraries built for small
+# code (-Oz, 0.18 MB less) went with WebKitGTK's page crashing in about a
+# third of the browser suite's WebKit runs, and in none of them at -O3.
 web_flags="-O3 -msimd128 -flto"
-library_flags="-Oz -msimd128 -flto"
+library_flags="-O3 -msimd128 -flto"
 
 # build_library NAME DEV_PACKAGE [NAME_IT_NEEDS...]
 # Builds the library from the Debian source of DEV_PACKAGE, at the version

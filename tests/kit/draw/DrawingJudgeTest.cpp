@@ -136,6 +136,20 @@ TEST(DrawingJudgeTest, QuickWorkInSlowFramesIsSlow)
         to = judge.frame(1, 50);
     EXPECT_EQ(to, Cpu);
     EXPECT_NEAR(judge.measured[Gpu], 50, 1e-9);
+
+    // On the CPU, whose drawing is done within its work, slow frames are
+    // the page's own pace (a browser that gives 44 animation frames a
+    // second to any page): no other way would show them sooner.
+    DrawingJudge paced;
+    paced.byWork[Cpu] = true;
+    paced.guessed[Gpu] = 3;
+    paced.current = Cpu;
+    paced.skip = 0;
+    to = -1;
+    for (int k = 0; k < 120 && to < 0; k++)
+        to = paced.frame(4, 22.7);
+    EXPECT_EQ(to, -1);
+    EXPECT_NEAR(paced.measured[Cpu], 4, 1e-9);
 }
 
 // A way chosen by hand, or one the other could not be opened beside,

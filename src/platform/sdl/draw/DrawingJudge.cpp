@@ -10,7 +10,7 @@ int DrawingJudge::frame(double workMs, double intervalMs)
         skip--;
         return -1;
     }
-    costs.push_back(std::max(workMs, intervalMs));
+    costs.push_back(byWork[current] ? workMs : std::max(workMs, intervalMs));
     windowMs += intervalMs;
     // (To the microsecond: sixty intervals of 1/60 s are a second.)
     if (windowMs < WindowMs - 0.001 || static_cast<int>(costs.size()) < WindowFrames)

@@ -23,6 +23,9 @@ struct DrawingJudge {
     double guessed[MaxWays] = {-1.0, -1.0, -1.0, -1.0};
     double measured[MaxWays] = {-1.0, -1.0, -1.0, -1.0};
     bool failed[MaxWays] = {};
+    // A way whose frames cost their own work alone, whatever the time
+    // between them (its drawing is done within that work).
+    bool byWork[MaxWays] = {};
     int current = 0;
     int asked = -1;                // the way the last answer moved to
     bool fixed = false;            // chosen by hand, or both measured: no more moves
@@ -35,7 +38,9 @@ struct DrawingJudge {
     // work took `workMs`. What it cost is the longer of the two: a way
     // whose work is quick can still hold the page up after it (a browser
     // drawing WebGL behind the page's back), and one that keeps the game's
-    // pace costs a frame. Returns the way to move to, or -1 to stay. Once a
+    // pace costs a frame. On a way `byWork`, its work alone: the time
+    // between frames there is the page's own pace, which no other way
+    // would better. Returns the way to move to, or -1 to stay. Once a
     // second of play has been measured on the way drawing, a move to a way
     // not yet measured whose guess is a quarter less (the probe's guess,
     // never less than the game's frame: a way cannot show frames faster

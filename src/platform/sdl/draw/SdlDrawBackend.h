@@ -15,6 +15,12 @@ struct SdlPicture;
 struct SdlDrawBackend {
     // Its name in the list ("gpu", "cpu").
     const char* name;
+    // Its drawing is done by the time present returns (the CPU's), so a
+    // frame costs what its own work took, and a page slow to give
+    // animation frames is not counted against it. Otherwise (a GPU that
+    // draws after the page hands the frame over) a frame costs at least
+    // the time since the frame before.
+    bool drawsWithinWork = false;
     // With the window made: the renderer or the window's surface, and
     // sdlDraw.rendererName. `gpuName` is the OpenGL renderer the probe read
     // ("" when it read none). False: this way cannot draw here.

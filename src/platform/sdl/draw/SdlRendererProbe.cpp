@@ -222,6 +222,8 @@ const char* SdlProbeDrawing(std::string* glName)
     sdlDraw.drawingTimes.clear();
     judge = DrawingJudge{};
     judge.ways = Ways;
+    for (int way = 0; way < Ways; way++)
+        judge.byWork[way] = DrawBackends[way]->drawsWithinWork;
     // Where the platform keeps one way for a whole run, or the player
     // chose, the choice stays.
     judge.fixed = !SdlJudgesDrawingInPlay();

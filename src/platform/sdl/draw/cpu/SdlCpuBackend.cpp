@@ -322,6 +322,7 @@ bool SetVsync(bool)
 extern const SdlDrawBackend sdlCpuBackend;
 const SdlDrawBackend sdlCpuBackend = {
     .name = "cpu",
+    .drawsWithinWork = true,
     .open = Open,
     .close = Close,
     .makeBackBuffer = MakeBackBuffer,
