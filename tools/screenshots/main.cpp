@@ -21,37 +21,8 @@
 #include "app/Game.h"
 #include "platform/Kit.h"
 #include "platform/sdl/SdlKit.h"
+#include "support/LoopWraps.h"
 #include "support/Pilot.h"
-
-namespace {
-
-long loopFramesLeft = 0;
-std::mt19937 generator;
-
-}  // namespace
-
-extern "C" int __real__Z12PumpMessagesv();  // NOLINT(bugprone-reserved-identifier)
-extern "C" int __wrap__Z12PumpMessagesv()   // NOLINT(bugprone-reserved-identifier)
-{
-    if (loopFramesLeft <= 0)
-        return -1;
-    loopFramesLeft--;
-    return __real__Z12PumpMessagesv();
-}
-
-// 0..n from the seeded generator, the same on every standard library.
-extern "C" int __wrap__Z10RandomUpToi(int n)  // NOLINT(bugprone-reserved-identifier)
-{
-    if (n <= 0)
-        return 0;
-    const uint32_t range = static_cast<uint32_t>(n) + 1;
-    const uint32_t uneven = (0u - range) % range;
-    uint32_t v;
-    do
-        v = static_cast<uint32_t>(generator());
-    while (v < uneven);
-    return static_cast<int>(v % range);
-}
 
 namespace {
 
@@ -146,7 +117,7 @@ int main(int argc, char** argv)
     // No sound card needed, and none heard.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     SetWindowed(true);
-    generator.seed(20260104u);
+    loopRandom.seed(20260104u);
     scene = SceneInit;
     if (!StartUpGlobals())
         return Fail(std::string("the game did not start: ") + SDL_GetError());

@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlKit.h"
 #include "kit/SdlKitFixture.h"
 #include "sound/SoundTables.h"
+#include "support/LoopWraps.h"
 #include "support/MixFile.h"
 #include "support/Pilot.h"
 
@@ -37,41 +38,6 @@ namespace {
 constexpr long Rate = 44100;
 constexpr long FrameBytes = 4;
 constexpr long BufferFrames = 1024;
-
-// How the loop runs: the frames it may still show before it hands back,
-// and the game's random numbers.
-long loopFramesLeft = 0;
-std::mt19937 generator;
-
-}  // namespace
-
-// The names GNU ld's --wrap gives the wrapped functions and the real ones
-// (PumpMessages() and RandomUpTo(int) as the C++ compiler names them).
-// The scene loop asks before every frame whether to go on.
-extern "C" int __real__Z12PumpMessagesv();  // NOLINT(bugprone-reserved-identifier)
-extern "C" int __wrap__Z12PumpMessagesv()   // NOLINT(bugprone-reserved-identifier)
-{
-    if (loopFramesLeft <= 0)
-        return -1;
-    loopFramesLeft--;
-    return __real__Z12PumpMessagesv();
-}
-
-// 0..n, from the seeded generator, the same on every standard library.
-extern "C" int __wrap__Z10RandomUpToi(int n)  // NOLINT(bugprone-reserved-identifier)
-{
-    if (n <= 0)
-        return 0;
-    const uint32_t range = static_cast<uint32_t>(n) + 1;
-    const uint32_t uneven = (0u - range) % range;
-    uint32_t v;
-    do
-        v = static_cast<uint32_t>(generator());
-    while (v < uneven);
-    return static_cast<int>(v % range);
-}
-
-namespace {
 
 double Now()
 {
@@ -155,7 +121,7 @@ protected:
         // The game finds its pictures and sounds in the working directory.
         home = std::filesystem::current_path();
         std::filesystem::current_path(LANEWARDEN_SOURCE_DIR);
-        generator.seed(20260104u);
+        loopRandom.seed(20260104u);
         scene = SceneInit;
         ASSERT_TRUE(StartUpGlobals()) << SDL_GetError();
         started = true;
