@@ -32,7 +32,7 @@ def manual_keys():
 
 
 # Folder names the desktop entry's lines must carry through: every
-# character the Desktop Entry spec reserves in Exec, its field codes, the
+# character the desktop entry standard reserves in Exec, its field codes, the
 # escapes of its strings, and letters beyond ASCII.
 FOLDER_NAMES = [
     "Jörg's Spiele & Co",
@@ -66,7 +66,7 @@ def desktop_string(value):
 
 
 def desktop_exec(value):
-    """Exec's arguments as a desktop runs them (the spec's quoting rules,
+    """Exec's arguments as a desktop runs them (the desktop entry standard's quoting rules,
     after the string's own unescaping), or ValueError."""
     value = desktop_string(value)
     args, i = [], 0
