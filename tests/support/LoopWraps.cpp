@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Kit.h"
+
 long loopFramesLeft = 0;
 std::mt19937 loopRandom;
 
@@ -29,4 +31,36 @@ extern "C" int __wrap__Z10RandomUpToi(int n)  // NOLINT(bugprone-reserved-identi
         v = static_cast<uint32_t>(loopRandom());
     while (v < uneven);
     return static_cast<int>(v % range);
+}
+
+SDL_Scancode LoopScancode(int code)
+{
+    switch (code) {
+    case Key::Esc:
+        return SDL_SCANCODE_ESCAPE;
+    case Key::Enter:
+        return SDL_SCANCODE_RETURN;
+    case Key::Z:
+        return SDL_SCANCODE_Z;
+    case Key::X:
+        return SDL_SCANCODE_X;
+    case Key::C:
+        return SDL_SCANCODE_C;
+    case Key::Space:
+        return SDL_SCANCODE_SPACE;
+    case Key::Up:
+        return SDL_SCANCODE_UP;
+    case Key::Down:
+        return SDL_SCANCODE_DOWN;
+    case Key::Left:
+        return SDL_SCANCODE_LEFT;
+    case Key::Right:
+        return SDL_SCANCODE_RIGHT;
+    case Key::End:
+        return SDL_SCANCODE_END;
+    case Key::M:
+        return SDL_SCANCODE_M;
+    default:
+        return SDL_SCANCODE_UNKNOWN;
+    }
 }

@@ -26,34 +26,6 @@
 
 namespace {
 
-SDL_Scancode ScancodeOf(int code)
-{
-    switch (code) {
-    case Key::Esc:
-        return SDL_SCANCODE_ESCAPE;
-    case Key::Enter:
-        return SDL_SCANCODE_RETURN;
-    case Key::Z:
-        return SDL_SCANCODE_Z;
-    case Key::X:
-        return SDL_SCANCODE_X;
-    case Key::C:
-        return SDL_SCANCODE_C;
-    case Key::Space:
-        return SDL_SCANCODE_SPACE;
-    case Key::Up:
-        return SDL_SCANCODE_UP;
-    case Key::Down:
-        return SDL_SCANCODE_DOWN;
-    case Key::Left:
-        return SDL_SCANCODE_LEFT;
-    case Key::Right:
-        return SDL_SCANCODE_RIGHT;
-    default:
-        return SDL_SCANCODE_UNKNOWN;
-    }
-}
-
 PilotKeys held = {};
 
 // One pass of the scene loop with `keys` held, sent to the kit as key
@@ -61,13 +33,13 @@ PilotKeys held = {};
 void RunFrame(const PilotKeys& keys)
 {
     for (int code = 0; code < 256; code++) {
-        if (keys[code] == held[code] || ScancodeOf(code) == SDL_SCANCODE_UNKNOWN)
+        if (keys[code] == held[code] || LoopScancode(code) == SDL_SCANCODE_UNKNOWN)
             continue;
         SDL_Event event{};
         event.type = keys[code] ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = keys[code] ? SDL_PRESSED : SDL_RELEASED;
         event.key.windowID = SDL_GetWindowID(SdlKitWindow());
-        event.key.keysym.scancode = ScancodeOf(code);
+        event.key.keysym.scancode = LoopScancode(code);
         event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
         SDL_PushEvent(&event);
         held[code] = keys[code];

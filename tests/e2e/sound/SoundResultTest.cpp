@@ -58,38 +58,6 @@ long OggFrames(const std::string& path)
     return static_cast<long>(granule);
 }
 
-SDL_Scancode ScancodeOf(int code)
-{
-    switch (code) {
-    case Key::Esc:
-        return SDL_SCANCODE_ESCAPE;
-    case Key::Enter:
-        return SDL_SCANCODE_RETURN;
-    case Key::Z:
-        return SDL_SCANCODE_Z;
-    case Key::X:
-        return SDL_SCANCODE_X;
-    case Key::C:
-        return SDL_SCANCODE_C;
-    case Key::Space:
-        return SDL_SCANCODE_SPACE;
-    case Key::Up:
-        return SDL_SCANCODE_UP;
-    case Key::Down:
-        return SDL_SCANCODE_DOWN;
-    case Key::Left:
-        return SDL_SCANCODE_LEFT;
-    case Key::Right:
-        return SDL_SCANCODE_RIGHT;
-    case Key::End:
-        return SDL_SCANCODE_END;
-    case Key::M:
-        return SDL_SCANCODE_M;
-    default:
-        return SDL_SCANCODE_UNKNOWN;
-    }
-}
-
 bool ShotsInFlight()
 {
     return BossHoldsItsColumn(boss) && std::any_of(std::begin(bossShots), std::end(bossShots),
@@ -145,13 +113,13 @@ protected:
     void runFrame(const PilotKeys& keys)
     {
         for (int code = 0; code < 256; code++) {
-            if (keys[code] == held[code] || ScancodeOf(code) == SDL_SCANCODE_UNKNOWN)
+            if (keys[code] == held[code] || LoopScancode(code) == SDL_SCANCODE_UNKNOWN)
                 continue;
             SDL_Event event{};
             event.type = keys[code] ? SDL_KEYDOWN : SDL_KEYUP;
             event.key.state = keys[code] ? SDL_PRESSED : SDL_RELEASED;
             event.key.windowID = SDL_GetWindowID(SdlKitWindow());
-            event.key.keysym.scancode = ScancodeOf(code);
+            event.key.keysym.scancode = LoopScancode(code);
             event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
             SDL_PushEvent(&event);
             held[code] = keys[code];
